@@ -6,7 +6,7 @@
 # widget include in core code fails to build instead of creeping in.
 function(tolvex_core_library name)
     add_library(${name} STATIC ${ARGN})
-    target_include_directories(${name} BEFORE PUBLIC
+    target_include_directories(${name} BEFORE PRIVATE
         $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}/cmake/no-widgets>)
     target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
     target_compile_definitions(${name} PUBLIC QT_NO_KEYWORDS)

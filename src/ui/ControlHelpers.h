@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+
+class QTableView;
+class QWidget;
+
+namespace tolvex {
+
+// Enables or disables an input control the way the program's windows show it: an edit field
+// (QLineEdit, with or without input mask) or spin field (QAbstractSpinBox) stays enabled, so its
+// text can still be selected and copied, but becomes read-only with a greyed look (button-face
+// background, shadow text); enabled again it gets the window colours back. Grids, lists and
+// every other control only change their enabled state.
+void setInputEnabled(QWidget& control, bool enabled);
+
+// The system's folder picker with a title; the chosen folder, or empty when cancelled.
+QString browseForFolder(QWidget* parent, const QString& title);
+
+// Sets a grid column to its widest cell (trailing blanks ignored; the column's header text
+// counts like a cell) plus 5 pixels. A column outside the grid is left alone.
+void fitGridColumn(QTableView& grid, int column);
+
+} // namespace tolvex
