@@ -1,0 +1,243 @@
+#include "SerialPortDevice.h"
+
+#include <QSerialPort>
+
+#include <array>
+
+#ifdef Q_OS_UNIX
+#include <sys/file.h>
+#endif
+
+namespace tolvex {
+
+namespace {
+constexpr int kWaitMs = 2000;
+
+QSerialPort::Parity toQt(TParity p)
+{
+    switch (p) {
+    case paOdd: return QSerialPort::OddParity;
+    case paEven: return QSerialPort::EvenParity;
+    case paMark: return QSerialPort::MarkParity;
+    case paSpace: return QSerialPort::SpaceParity;
+    default: return QSerialPort::NoParity;
+    }
+}
+
+QSerialPort::StopBits toQt(TStopbits s)
+{
+    switch (s) {
+    case sb1_5: return QSerialPort::OneAndHalfStop;
+    case sb2_0: return QSerialPort::TwoStop;
+    default: return QSerialPort::OneStop;
+    }
+}
+
+QSerialPort::DataBits toQt(TDatabits d)
+{
+    // Four data bits have no counterpart on Linux; the nearest the line supports is five.
+    switch (d) {
+    case da4:
+    case da5: return QSerialPort::Data5;
+    case da6: return QSerialPort::Data6;
+    case da7: return QSerialPort::Data7;
+    default: return QSerialPort::Data8;
+    }
+}
+} // namespace
+
+std::int32_t baudRateValue(TBaudRate rate)
+{
+    static constexpr std::array<std::int32_t, 13> values{110,   300,   1200,   2400,   4800,   9600,  19200,
+                                                         38400, 57600, 115200, 230400, 460800, 921600};
+    return values[std::min<std::size_t>(rate, values.size() - 1)];
+}
+
+SerialPortDevice::SerialPortDevice(QObject* parent) : QObject(parent) {}
+
+SerialPortDevice::~SerialPortDevice()
+{
+    close();
+}
+
+bool SerialPortDevice::isOpen() const
+{
+    return port_ && port_->isOpen();
+}
+
+bool SerialPortDevice::open()
+{
+    close();
+    lastError_.clear();
+    const QString path = portMap_.devicePath(DeviceName);
+    if (path.isEmpty()) {
+        lastError_ = QStringLiteral("unknown port name %1").arg(DeviceName);
+        return false;
+    }
+    auto port = std::make_unique<QSerialPort>();
+    port->setPortName(path);
+    if (!port->open(QIODevice::ReadWrite)) {
+        lastError_ = port->errorString();
+        return false;
+    }
+#ifdef Q_OS_UNIX
+    // QSerialPort's lock file and the terminal's exclusive mode keep out programs that honour
+    // them, but root ignores the exclusive mode; an advisory lock on the open file makes a
+    // second copy of the program (or the relay server) fail to open the same port.
+    if (::flock(static_cast<int>(port->handle()), LOCK_EX | LOCK_NB) != 0) {
+        lastError_ = QStringLiteral("port %1 is in use").arg(path);
+        port->close();
+        return false;
+    }
+#endif
+    port->setReadBufferSize(0); // keep every byte; the owner reads only what is waiting
+    port_ = std::move(port);
+    applyLineSettings();
+    connect(port_.get(), &QSerialPort::readyRead, this, &SerialPortDevice::onReadyRead);
+    connect(port_.get(), &QSerialPort::errorOccurred, this,
+            [this](QSerialPort::SerialPortError e) { onError(static_cast<int>(e)); });
+    connect(port_.get(), &QSerialPort::bytesWritten, this, [this](qint64) {
+        if ((MonitorEvents & evTxEmpty) && port_ && port_->bytesToWrite() == 0)
+            Q_EMIT OnTxEmptySignal(this);
+    });
+    return true;
+}
+
+void SerialPortDevice::close()
+{
+    if (!port_)
+        return;
+    // Disconnect first: closing must not re-enter the owner through signals of a port that
+    // is going away.
+    port_->disconnect(this);
+    if (port_->isOpen()) {
+        port_->clear(QSerialPort::Input);
+        port_->close();
+    }
+    // Deleting later lets a signal handler that is still on the stack finish safely.
+    port_.release()->deleteLater();
+}
+
+void SerialPortDevice::applyLineSettings()
+{
+    if (!isOpen())
+        return;
+    port_->setBaudRate(baudRateValue(baudRate_));
+    port_->setParity(toQt(parity_));
+    port_->setStopBits(toQt(stopbits_));
+    port_->setDataBits(toQt(databits_));
+    port_->setFlowControl(QSerialPort::NoFlowControl);
+    // A pseudo-terminal refuses some of these; the port works regardless, so errors from the
+    // settings are not a reason to fail.
+    port_->clearError();
+}
+
+void SerialPortDevice::setBaudRate(TBaudRate v)
+{
+    baudRate_ = v;
+    applyLineSettings();
+}
+
+void SerialPortDevice::setParity(TParity v)
+{
+    parity_ = v;
+    applyLineSettings();
+}
+
+void SerialPortDevice::setStopbits(TStopbits v)
+{
+    stopbits_ = v;
+    applyLineSettings();
+}
+
+void SerialPortDevice::setDatabits(TDatabits v)
+{
+    databits_ = v;
+    applyLineSettings();
+}
+
+void SerialPortDevice::purgeInput()
+{
+    if (isOpen()) {
+        port_->clear(QSerialPort::Input);
+        port_->readAll();
+    }
+}
+
+bool SerialPortDevice::setDTR(int on)
+{
+    if (!isOpen())
+        return false;
+    const bool ok = port_->setDataTerminalReady(on == 1);
+    port_->clearError();
+    return ok;
+}
+
+bool SerialPortDevice::setRTS(int on)
+{
+    if (!isOpen())
+        return false;
+    const bool ok = port_->setRequestToSend(on == 1);
+    port_->clearError();
+    return ok;
+}
+
+int SerialPortDevice::bytesWaiting() const
+{
+    return isOpen() ? static_cast<int>(std::min<qint64>(port_->bytesAvailable(), INT32_MAX)) : 0;
+}
+
+int SerialPortDevice::read(std::uint8_t* buffer, int count)
+{
+    if (!isOpen() || count <= 0 || buffer == nullptr)
+        return -1;
+    if (port_->bytesAvailable() == 0 && !port_->waitForReadyRead(kWaitMs))
+        return -1;
+    const qint64 n = port_->read(reinterpret_cast<char*>(buffer), count);
+    return n > 0 ? static_cast<int>(n) : -1;
+}
+
+int SerialPortDevice::write(const std::uint8_t* bytes, int count)
+{
+    if (!isOpen() || count < 0 || (count > 0 && bytes == nullptr))
+        return -1;
+    const qint64 n = port_->write(reinterpret_cast<const char*>(bytes), count);
+    if (n < 0)
+        return -1;
+    while (port_->bytesToWrite() > 0) {
+        if (!port_->waitForBytesWritten(kWaitMs))
+            return -1;
+    }
+    return static_cast<int>(n);
+}
+
+void SerialPortDevice::onReadyRead()
+{
+    if ((MonitorEvents & evRxChar) && isOpen())
+        Q_EMIT OnRxCharSignal(this, bytesWaiting());
+}
+
+void SerialPortDevice::onError(int error)
+{
+    switch (static_cast<QSerialPort::SerialPortError>(error)) {
+    case QSerialPort::NoError:
+        return;
+    case QSerialPort::ResourceError:
+    case QSerialPort::PermissionError:
+    case QSerialPort::DeviceNotFoundError:
+    case QSerialPort::ReadError:
+        // The device vanished under us (a USB adapter pulled out, the far end of a terminal
+        // hung up): every further read fails at once and the port would report the error in
+        // a busy loop. Close it so that the owner can open it again when it returns.
+        close();
+        Q_EMIT portLost(this);
+        return;
+    default:
+        if (MonitorEvents & evError)
+            Q_EMIT OnErrorSignal(this, error);
+        if (isOpen())
+            port_->clearError();
+    }
+}
+
+} // namespace tolvex

@@ -1,0 +1,169 @@
+#include "SerialPortDevice.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+using namespace tolvex;
+
+namespace {
+
+// The far end of a pseudo-terminal stands in for the panel's keypad.
+class Pty
+{
+public:
+    Pty()
+    {
+        master_ = ::posix_openpt(O_RDWR | O_NOCTTY);
+        if (master_ >= 0 && ::grantpt(master_) == 0 && ::unlockpt(master_) == 0)
+            path_ = QString::fromLocal8Bit(::ptsname(master_));
+    }
+    ~Pty() { closeMaster(); }
+    const QString& path() const { return path_; }
+    void send(const QByteArray& bytes) { ASSERT_EQ(::write(master_, bytes.data(), bytes.size()), bytes.size()); }
+    QByteArray receive(int expected)
+    {
+        QByteArray got;
+        QElapsedTimer t;
+        t.start();
+        while (got.size() < expected && t.elapsed() < 5000) {
+            char buf[256];
+            const ssize_t n = ::read(master_, buf, sizeof buf);
+            if (n > 0)
+                got.append(buf, n);
+            else
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        }
+        return got;
+    }
+    void closeMaster()
+    {
+        if (master_ >= 0)
+            ::close(master_);
+        master_ = -1;
+    }
+    int master() const { return master_; }
+
+private:
+    int master_ = -1;
+    QString path_;
+};
+
+class SerialPortDeviceTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        static int argc = 0;
+        if (!QCoreApplication::instance())
+            new QCoreApplication(argc, nullptr);
+    }
+    static bool waitFor(QSignalSpy& spy, int count = 1)
+    {
+        QElapsedTimer t;
+        t.start();
+        while (spy.count() < count && t.elapsed() < 5000)
+            spy.wait(50);
+        return spy.count() >= count;
+    }
+};
+
+} // namespace
+
+TEST_F(SerialPortDeviceTest, OpenOfMissingPortFailsAndStaysClosed)
+{
+    SerialPortDevice device;
+    device.DeviceName = QStringLiteral("/dev/tolvex-no-such-port");
+    EXPECT_FALSE(device.open());
+    EXPECT_FALSE(device.isOpen());
+    EXPECT_FALSE(device.lastError().isEmpty());
+    device.DeviceName = QStringLiteral("LPT1");
+    EXPECT_FALSE(device.open());
+}
+
+TEST_F(SerialPortDeviceTest, PseudoTerminalCarriesBytesBothWaysAndRefusedModemLinesDoNotFailOpen)
+{
+    Pty pty;
+    ASSERT_FALSE(pty.path().isEmpty());
+    SerialPortDevice device;
+    device.DeviceName = pty.path();
+    device.setBaudRate(cbr4800); // closed: only stored
+    ASSERT_TRUE(device.open()) << device.lastError().toStdString();
+    EXPECT_EQ(device.baudRate(), cbr4800);
+    device.setDTR(1); // a pty may refuse modem lines; the port stays usable
+    device.setRTS(0);
+    EXPECT_TRUE(device.isOpen());
+
+    QSignalSpy rx(&device, &SerialPortDevice::OnRxCharSignal);
+    pty.send(QByteArray::fromHex("fe1a00000000ff"));
+    ASSERT_TRUE(waitFor(rx));
+    std::uint8_t buf[64];
+    int total = 0;
+    while (total < 7) {
+        const int n = device.read(buf + total, device.bytesWaiting() > 0 ? device.bytesWaiting() : 1);
+        ASSERT_GT(n, 0);
+        total += n;
+    }
+    EXPECT_EQ(QByteArray(reinterpret_cast<char*>(buf), total), QByteArray::fromHex("fe1a00000000ff"));
+
+    const std::uint8_t frame[] = {0xFF, 0xFF, 0x6F, 0x6F, 0xFF, 0xAA};
+    EXPECT_EQ(device.write(frame, 6), 6);
+    EXPECT_EQ(pty.receive(6), QByteArray::fromHex("ffff6f6fffaa"));
+}
+
+TEST_F(SerialPortDeviceTest, APortHeldByAnotherOwnerCannotBeOpened)
+{
+    Pty pty;
+    SerialPortDevice first;
+    first.DeviceName = pty.path();
+    ASSERT_TRUE(first.open());
+    SerialPortDevice second;
+    second.DeviceName = pty.path();
+    EXPECT_FALSE(second.open());
+    EXPECT_FALSE(second.isOpen());
+    first.close();
+    EXPECT_TRUE(second.open());
+}
+
+TEST_F(SerialPortDeviceTest, VanishedDeviceClosesThePortAndReportsIt)
+{
+    Pty pty;
+    SerialPortDevice device;
+    device.DeviceName = pty.path();
+    ASSERT_TRUE(device.open());
+    QSignalSpy lost(&device, &SerialPortDevice::portLost);
+    pty.closeMaster(); // like a USB adapter pulled out: reads fail from now on
+    ASSERT_TRUE(waitFor(lost));
+    EXPECT_FALSE(device.isOpen());
+    std::uint8_t b = 0;
+    EXPECT_EQ(device.read(&b, 1), -1);
+    EXPECT_EQ(device.write(&b, 1), -1);
+}
+
+TEST(PortNameMap, ComNamesMapToDevicesAndTheListIsSortedWithNewDevicesNumbered)
+{
+    PortNameMap map(QMap<QString, QString>{{"COM5", "/dev/ttyUSB0"}});
+    EXPECT_EQ(map.devicePath("COM1"), "/dev/ttyS0");
+    EXPECT_EQ(map.devicePath("com5"), "/dev/ttyUSB0");
+    EXPECT_EQ(map.devicePath("/dev/pts/7"), "/dev/pts/7");
+    EXPECT_EQ(map.devicePath("COMx"), "");
+
+    EXPECT_EQ(map.availablePorts({}), (QStringList{"COM1", "COM2", "COM3", "COM4", "COM5"}));
+
+    const QStringList ports = map.availablePorts({"/dev/ttyUSB0", "/dev/ttyACM0", "/dev/ttyUSB1"});
+    // COM10 would sort before COM2; with six ports the order is plain.
+    EXPECT_EQ(ports, (QStringList{"COM1", "COM2", "COM3", "COM4", "COM5", "COM6", "COM7"}));
+    EXPECT_EQ(map.devicePath("COM6"), "/dev/ttyACM0");
+    EXPECT_EQ(map.devicePath("COM7"), "/dev/ttyUSB1");
+}
+
+TEST(PortNameMap, SortingIsAlphabetic)
+{
+    PortNameMap map(QMap<QString, QString>{{"COM10", "/dev/ttyUSB3"}});
+    EXPECT_EQ(map.availablePorts({}), (QStringList{"COM1", "COM10", "COM2", "COM3", "COM4"}));
+}
