@@ -1,5 +1,7 @@
 #include "SystemModel.h"
 
+#include "ByteText.h"
+
 #include "Cp1250.h"
 #include "PanelTexts.h"
 
@@ -14,15 +16,6 @@ constexpr std::uint8_t kFirstTextByte = 0x20;
 bool isTextByte(std::uint8_t byte)
 {
     return byte >= kFirstTextByte;
-}
-
-int hexDigitValue(QChar ch)
-{
-    const char16_t c = ch.unicode();
-    if (c >= u'0' && c <= u'9') return c - u'0';
-    if (c >= u'A' && c <= u'F') return c - u'A' + 10;
-    if (c >= u'a' && c <= u'f') return c - u'a' + 10;
-    return -1;
 }
 
 // Bit 3 of a partition's first option byte hides it from the lists.
@@ -133,12 +126,8 @@ bool SystemModel::setHexField(std::uint32_t address, QStringView text, std::size
     if (static_cast<std::size_t>(text.size()) < 2 * width) return false;
     const auto bytes = field(address, width);
     for (std::size_t i = 0; i < bytes.size(); ++i) {
-        int value = 0;
-        for (QChar ch : text.sliced(static_cast<qsizetype>(2 * i), 2)) {
-            const int digit = hexDigitValue(ch);
-            if (digit >= 0) value = value * 16 + digit;
-        }
-        bytes[i] = static_cast<std::uint8_t>(value);
+        // A pair keeps only its hexadecimal digits; an empty pair stores 0.
+        bytes[i] = static_cast<std::uint8_t>(hexValue(text.sliced(static_cast<qsizetype>(2 * i), 2)));
     }
     return true;
 }
