@@ -164,22 +164,24 @@ void SerialPortDevice::purgeInput()
     }
 }
 
-bool SerialPortDevice::setDTR(int on)
+bool SerialPortDevice::setModemLine(bool (QSerialPort::*set)(bool), int on)
 {
     if (!isOpen())
         return false;
-    const bool ok = port_->setDataTerminalReady(on == 1);
+    const bool ok = (port_.get()->*set)(on == 1);
+    // A pseudo-terminal has no modem lines; its refusal must not leave an error standing.
     port_->clearError();
     return ok;
 }
 
+bool SerialPortDevice::setDTR(int on)
+{
+    return setModemLine(&QSerialPort::setDataTerminalReady, on);
+}
+
 bool SerialPortDevice::setRTS(int on)
 {
-    if (!isOpen())
-        return false;
-    const bool ok = port_->setRequestToSend(on == 1);
-    port_->clearError();
-    return ok;
+    return setModemLine(&QSerialPort::setRequestToSend, on);
 }
 
 int SerialPortDevice::bytesWaiting() const

@@ -94,6 +94,7 @@ Q_SIGNALS:
 
 private:
     void applyLineSettings();
+    bool setModemLine(bool (QSerialPort::*set)(bool), int on);
     void onReadyRead();
     void onError(int error);
 
