@@ -53,7 +53,7 @@ std::int32_t baudRateValue(TBaudRate rate)
     return values[std::min<std::size_t>(rate, values.size() - 1)];
 }
 
-SerialPortDevice::SerialPortDevice(QObject* parent) : QObject(parent) {}
+SerialPortDevice::SerialPortDevice(QObject* parent) : LinkPort(parent) {}
 
 SerialPortDevice::~SerialPortDevice()
 {
@@ -216,7 +216,7 @@ int SerialPortDevice::write(const std::uint8_t* bytes, int count)
 void SerialPortDevice::onReadyRead()
 {
     if ((MonitorEvents & evRxChar) && isOpen())
-        Q_EMIT OnRxCharSignal(this, bytesWaiting());
+        Q_EMIT OnRxCharSignal(bytesWaiting());
 }
 
 void SerialPortDevice::onError(int error)
@@ -232,7 +232,7 @@ void SerialPortDevice::onError(int error)
         // hung up): every further read fails at once and the port would report the error in
         // a busy loop. Close it so that the owner can open it again when it returns.
         close();
-        Q_EMIT portLost(this);
+        Q_EMIT portLost();
         return;
     default:
         if (MonitorEvents & evError)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LinkPort.h"
 #include "PortNameMap.h"
 
 #include <QObject>
@@ -11,14 +12,6 @@
 class QSerialPort;
 
 namespace tolvex {
-
-enum TBaudRate : std::uint8_t {
-    cbr110, cbr300, cbr1200, cbr2400, cbr4800, cbr9600, cbr19200, cbr38400, cbr57600, cbr115200,
-    cbr230400, cbr460800, cbr921600
-};
-enum TParity : std::uint8_t { paNone, paOdd, paEven, paMark, paSpace };
-enum TStopbits : std::uint8_t { sb1_0, sb1_5, sb2_0 };
-enum TDatabits : std::uint8_t { da4, da5, da6, da7, da8 };
 
 // Line events, one bit each in a TC32EventType set.
 enum TC32EventState : std::uint16_t {
@@ -35,7 +28,7 @@ std::int32_t baudRateValue(TBaudRate rate);
 // OnRxCharSignal with the number of bytes waiting, so a read of that many returns at once.
 // Qt's asynchronous serial I/O replaces a separate event thread; it waits in the event loop
 // and never polls.
-class SerialPortDevice : public QObject
+class SerialPortDevice : public LinkPort
 {
     Q_OBJECT
 
@@ -45,10 +38,12 @@ public:
 
     // Settings; baud rate, parity, stop and data bits apply at once while the port is open.
     QString DeviceName = QStringLiteral("COM2");
-    void setBaudRate(TBaudRate v);
-    void setParity(TParity v);
-    void setStopbits(TStopbits v);
-    void setDatabits(TDatabits v);
+    void setDeviceName(const QString& name) override { DeviceName = name; }
+    QString deviceName() const override { return DeviceName; }
+    void setBaudRate(TBaudRate v) override;
+    void setParity(TParity v) override;
+    void setStopbits(TStopbits v) override;
+    void setDatabits(TDatabits v) override;
     TBaudRate baudRate() const { return baudRate_; }
     TParity parity() const { return parity_; }
     TStopbits stopbits() const { return stopbits_; }
@@ -61,27 +56,28 @@ public:
     void setPortNameMap(PortNameMap map) { portMap_ = std::move(map); }
     const PortNameMap& portNameMap() const { return portMap_; }
 
-    bool isOpen() const;
+    bool isOpen() const override;
     // Closes first if open; opens DeviceName for exclusive use (a port another program holds
     // fails, through a lock file and the terminal's exclusive mode) and applies the line
     // settings. A device that refuses the modem-line calls (a pseudo-terminal) still opens.
-    bool open();
-    void close();
+    bool open() override;
+    void close() override;
     // The system's reason for the last failed open, for diagnostics.
     QString lastError() const { return lastError_; }
 
-    void purgeInput();
-    bool setDTR(int on);
-    bool setRTS(int on);
+    void purgeInput() override;
+    bool setDTR(int on) override;
+    bool setRTS(int on) override;
 
     // Up to count bytes; waits at most 2 s when nothing is waiting. Bytes read, or -1.
-    int read(std::uint8_t* buffer, int count);
+    int read(std::uint8_t* buffer, int count) override;
     // Hands the bytes to the driver; waits at most 2 s. Bytes written, or -1.
-    int write(const std::uint8_t* bytes, int count);
-    int bytesWaiting() const;
+    int write(const std::uint8_t* bytes, int count) override;
+    int bytesWaiting() const override;
 
+    // Received bytes and a vanished device are reported by LinkPort's OnRxCharSignal and
+    // portLost; the other line events only here.
 Q_SIGNALS:
-    void OnRxCharSignal(tolvex::SerialPortDevice* sender, int count);
     void OnCTSSignal(tolvex::SerialPortDevice* sender, bool state);
     void OnDSRSignal(tolvex::SerialPortDevice* sender, bool state);
     void OnBreakSignal(tolvex::SerialPortDevice* sender);
@@ -89,8 +85,6 @@ Q_SIGNALS:
     void OnRingSignal(tolvex::SerialPortDevice* sender);
     void OnRLSDSignal(tolvex::SerialPortDevice* sender);
     void OnTxEmptySignal(tolvex::SerialPortDevice* sender);
-    // The port went away while open (a USB adapter pulled out): the device is closed already.
-    void portLost(tolvex::SerialPortDevice* sender);
 
 private:
     void applyLineSettings();
