@@ -1,0 +1,133 @@
+#include "PanelSimArguments.h"
+
+#include "PanelCommand.h"
+
+#include <QCommandLineParser>
+
+namespace tolvex {
+
+namespace {
+
+struct Option
+{
+    const char* name;
+    const char* valueName; // nullptr for a switch
+    const char* description;
+};
+
+constexpr Option kOptions[] = {
+    {"type", "model", "Panel model: 24, 32, 64 or 128 (or the type code 0..3). Default 128."},
+    {"firmware", "version", "Firmware version, three digits. Default 104."},
+    {"language", "n", "Language digit of the identification, 0 (PL) .. 9. Default 0."},
+    {"pty", nullptr, "Serve a pseudo-terminal; its path is the first line on standard output."},
+    {"listen", "port",
+     "Serve the byte stream over TCP on 127.0.0.1:port to one client at a time "
+     "(a second client is closed at once); 0 picks a free port. The port is "
+     "printed on the line after the pseudo-terminal's path, or first without --pty."},
+    {"basic-only", nullptr, "An old keypad that knows only the basic framing."},
+    {"old-panel", nullptr, "An older panel model that identifies itself with the 5-character form."},
+    {"wrong-identifier", nullptr, "A communication identifier that a fresh system does not match."},
+    {"no-stdin", nullptr, "Do not read commands on standard input (implied when it is /dev/null)."},
+};
+
+void addOptions(QCommandLineParser& parser)
+{
+    parser.setApplicationDescription(
+        QStringLiteral("Simulated Altrina alarm panel as seen through one LCD keypad's RS-232 socket."));
+    parser.addHelpOption();
+    for (const Option& o : kOptions) {
+        if (o.valueName != nullptr)
+            parser.addOption({QString::fromLatin1(o.name), QString::fromLatin1(o.description),
+                              QString::fromLatin1(o.valueName)});
+        else
+            parser.addOption({QString::fromLatin1(o.name), QString::fromLatin1(o.description)});
+    }
+}
+
+std::optional<PanelType> panelTypeFrom(const QString& text)
+{
+    static const std::pair<const char16_t*, PanelType> kTypes[] = {
+        {u"24", kAltrina24}, {u"32", kAltrina32}, {u"64", kAltrina64}, {u"128", kAltrina128},
+        {u"0", kAltrina24},  {u"1", kAltrina32},  {u"2", kAltrina64},  {u"3", kAltrina128},
+    };
+    for (const auto& [name, type] : kTypes)
+        if (text == QStringView(name)) return type;
+    return std::nullopt;
+}
+
+} // namespace
+
+QString panelSimHelp()
+{
+    QCommandLineParser parser;
+    addOptions(parser);
+    return parser.helpText() + QStringLiteral("\nOn standard input (unless --no-stdin):\n") +
+           panelCommandHelp() +
+           QStringLiteral("\nThe program ends on \"quit\", at the end of standard input, on SIGTERM and on "
+                          "SIGINT.\n");
+}
+
+PanelSimParse parsePanelSimArguments(const QStringList& arguments)
+{
+    PanelSimParse result;
+    PanelSimArguments& a = result.arguments;
+    QCommandLineParser parser;
+    addOptions(parser);
+    if (!parser.parse(arguments)) {
+        result.error = parser.errorText();
+        return result;
+    }
+    if (parser.isSet(QStringLiteral("help"))) {
+        a.help = true;
+        return result;
+    }
+    if (!parser.positionalArguments().isEmpty()) {
+        result.error = QStringLiteral("unexpected argument: ") + parser.positionalArguments().front();
+        return result;
+    }
+    if (parser.isSet(QStringLiteral("type"))) {
+        const auto type = panelTypeFrom(parser.value(QStringLiteral("type")));
+        if (!type) {
+            result.error = QStringLiteral("--type must be 24, 32, 64 or 128");
+            return result;
+        }
+        a.panel.type = *type;
+    }
+    if (parser.isSet(QStringLiteral("firmware"))) {
+        const QString v = parser.value(QStringLiteral("firmware"));
+        bool digits = v.size() == 3;
+        for (const QChar c : v)
+            digits = digits && c.isDigit() && c.unicode() < 0x80;
+        if (!digits) {
+            result.error = QStringLiteral("--firmware must be three digits, such as 104");
+            return result;
+        }
+        a.panel.firmware = v;
+    }
+    if (parser.isSet(QStringLiteral("language"))) {
+        bool ok = false;
+        const int n = parser.value(QStringLiteral("language")).toInt(&ok);
+        if (!ok || n < 0 || n > 9) {
+            result.error = QStringLiteral("--language must be a digit 0..9");
+            return result;
+        }
+        a.panel.language = n;
+    }
+    if (parser.isSet(QStringLiteral("listen"))) {
+        bool ok = false;
+        const uint port = parser.value(QStringLiteral("listen")).toUInt(&ok);
+        if (!ok || port > 65535) {
+            result.error = QStringLiteral("--listen needs a port number 0..65535");
+            return result;
+        }
+        a.listenPort = static_cast<std::uint16_t>(port);
+    }
+    a.pty = parser.isSet(QStringLiteral("pty")) || !a.listenPort;
+    a.panel.keypad.extendedFraming = !parser.isSet(QStringLiteral("basic-only"));
+    a.panel.olderPanel = parser.isSet(QStringLiteral("old-panel"));
+    if (parser.isSet(QStringLiteral("wrong-identifier"))) a.panel.commIdentifier = kForeignCommIdentifier;
+    a.readStdin = !parser.isSet(QStringLiteral("no-stdin"));
+    return result;
+}
+
+} // namespace tolvex

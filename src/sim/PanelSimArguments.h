@@ -1,0 +1,36 @@
+#pragma once
+
+#include "SimulatedPanel.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <optional>
+
+namespace tolvex {
+
+// What the panelsim command line asks for.
+struct PanelSimArguments
+{
+    PanelOptions panel;
+    bool pty = false;
+    std::optional<std::uint16_t> listenPort;
+    bool readStdin = true;
+    bool help = false;
+};
+
+struct PanelSimParse
+{
+    PanelSimArguments arguments;
+    QString error; // empty when the command line was good
+};
+
+// Parses the arguments (the program name first, as QCoreApplication::arguments() gives them).
+// Without --pty and --listen the panel serves a pseudo-terminal.
+PanelSimParse parsePanelSimArguments(const QStringList& arguments);
+
+// The --help text: options, what is printed on standard output, and the console commands.
+QString panelSimHelp();
+
+} // namespace tolvex
