@@ -1,58 +1,19 @@
 #include "SerialPortDevice.h"
 
+#include "PseudoTerminal.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <unistd.h>
 
 using namespace tolvex;
 
 namespace {
 
-// The far end of a pseudo-terminal stands in for the panel's keypad.
-class Pty
-{
-public:
-    Pty()
-    {
-        master_ = ::posix_openpt(O_RDWR | O_NOCTTY);
-        if (master_ >= 0 && ::grantpt(master_) == 0 && ::unlockpt(master_) == 0)
-            path_ = QString::fromLocal8Bit(::ptsname(master_));
-    }
-    ~Pty() { closeMaster(); }
-    const QString& path() const { return path_; }
-    void send(const QByteArray& bytes) { ASSERT_EQ(::write(master_, bytes.data(), bytes.size()), bytes.size()); }
-    QByteArray receive(int expected)
-    {
-        QByteArray got;
-        QElapsedTimer t;
-        t.start();
-        while (got.size() < expected && t.elapsed() < 5000) {
-            char buf[256];
-            const ssize_t n = ::read(master_, buf, sizeof buf);
-            if (n > 0)
-                got.append(buf, n);
-            else
-                QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        }
-        return got;
-    }
-    void closeMaster()
-    {
-        if (master_ >= 0)
-            ::close(master_);
-        master_ = -1;
-    }
-    int master() const { return master_; }
-
-private:
-    int master_ = -1;
-    QString path_;
-};
+using Pty = tolvex::test::PseudoTerminal;
 
 class SerialPortDeviceTest : public ::testing::Test
 {
@@ -100,7 +61,7 @@ TEST_F(SerialPortDeviceTest, PseudoTerminalCarriesBytesBothWaysAndRefusedModemLi
     EXPECT_TRUE(device.isOpen());
 
     QSignalSpy rx(&device, &SerialPortDevice::OnRxCharSignal);
-    pty.send(QByteArray::fromHex("fe1a00000000ff"));
+    ASSERT_TRUE(pty.send(QByteArray::fromHex("fe1a00000000ff")));
     ASSERT_TRUE(waitFor(rx));
     std::uint8_t buf[64];
     int total = 0;
