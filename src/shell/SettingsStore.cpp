@@ -169,4 +169,31 @@ ProtocolConfig SettingsStore::protocolConfig() const
                                                     readText(group, QStringLiteral("module_marker")));
 }
 
+namespace {
+const QString kPortsGroup = QStringLiteral("ports");
+}
+
+PortNameMap SettingsStore::portNameMap() const
+{
+    QMap<QString, QString> entries;
+    settings_.beginGroup(kPortsGroup);
+    for (const QString& name : settings_.childKeys()) {
+        const QString path = settings_.value(name).toString().trimmed();
+        // Only the COM names the stored records can hold; anything else in the group is ignored.
+        if (PortNameMap::comNumber(name) > 0 && !path.isEmpty())
+            entries.insert(name.toUpper(), path);
+    }
+    settings_.endGroup();
+    return PortNameMap(entries);
+}
+
+void SettingsStore::storePortNameMap(const PortNameMap& map)
+{
+    settings_.beginGroup(kPortsGroup);
+    settings_.remove(QString());
+    for (auto it = map.entries().cbegin(); it != map.entries().cend(); ++it)
+        settings_.setValue(it.key(), it.value());
+    settings_.endGroup();
+}
+
 } // namespace tolvex

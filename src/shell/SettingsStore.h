@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PortNameMap.h"
 #include "ProtocolConfig.h"
 
 #include <QSettings>
@@ -53,6 +54,11 @@ public:
     // "protocol" subkey ("scrambler", "request_marker", "module_marker") that have the right
     // form.
     ProtocolConfig protocolConfig() const;
+
+    // The serial port names of the "ports" subkey (for example COM5=/dev/ttyUSB0), and storing
+    // them back after availablePorts() has named newly found adapters.
+    PortNameMap portNameMap() const;
+    void storePortNameMap(const PortNameMap& map);
 
 private:
     // The stored keys of a value, matched without regard to case, the exact spelling first.

@@ -1,6 +1,8 @@
 #include "SettingsStore.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -149,4 +151,28 @@ TEST_F(SettingsStoreTest, ProtocolOverridesApplyOnlyInTheirRequiredForm)
     EXPECT_EQ(malformed.scrambler, defaults.scrambler);
     EXPECT_EQ(malformed.requestMarker, defaults.requestMarker);
     EXPECT_EQ(malformed.moduleMarker, defaults.moduleMarker);
+}
+
+TEST_F(SettingsStoreTest, PortNamesComeFromThePortsGroupAndNewAdaptersAreStored)
+{
+    store.reset();
+    {
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(filePath()).absolutePath()));
+        QFile ini(filePath());
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write("[ports]\nCOM5=/dev/ttyUSB0\ncom7=/dev/pts/4\nLPT1=/dev/lp0\nCOM6=\n");
+    }
+    store = reopened();
+    PortNameMap map = store->portNameMap();
+    EXPECT_EQ(map.entries(), (QMap<QString, QString>{{"COM5", "/dev/ttyUSB0"}, {"COM7", "/dev/pts/4"}}));
+    EXPECT_EQ(map.devicePath("COM7"), "/dev/pts/4");
+    EXPECT_EQ(map.devicePath("COM2"), "/dev/ttyS1");
+
+    // A newly plugged adapter gets the next free number and keeps it on the next start.
+    EXPECT_EQ(map.availablePorts({"/dev/ttyUSB0", "/dev/ttyACM0"}),
+              (QStringList{"COM1", "COM2", "COM3", "COM4", "COM5", "COM6", "COM7"}));
+    store->storePortNameMap(map);
+    store = reopened();
+    EXPECT_EQ(store->portNameMap().devicePath("COM6"), "/dev/ttyACM0");
+    EXPECT_EQ(store->portNameMap().entries().size(), 3);
 }
