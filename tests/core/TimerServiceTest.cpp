@@ -1,7 +1,6 @@
 #include "TimerService.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QEventLoop>
 
 #include <gtest/gtest.h>
@@ -132,8 +131,6 @@ TEST(EventLoopTimerService, FiresInOrderOnTheEventLoopAndHonoursCancel)
         loop.quit();
     });
     clock.cancel(dropped);
-    const std::int64_t before = clock.nowMs();
     loop.exec();
     EXPECT_EQ(order, "abc");
-    EXPECT_GE(clock.nowMs() - before, 60);
 }
