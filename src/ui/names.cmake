@@ -1,0 +1,1 @@
+# Sources of the names window: target_sources(tolvex_ui PRIVATE ...)

@@ -1,0 +1,1 @@
+// Stands in until the user records arrive; remove it from users.cmake then.

@@ -1,0 +1,1 @@
+# Sources of the operator login: target_sources(tolvex_users PRIVATE ...)

@@ -1,0 +1,1 @@
+# Tests of block reads of the configuration and names.

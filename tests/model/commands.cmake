@@ -1,0 +1,1 @@
+# Tests of control commands and their result codes.

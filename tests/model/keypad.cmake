@@ -1,0 +1,1 @@
+# Tests of the virtual keypad and the panel identification.

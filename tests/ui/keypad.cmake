@@ -1,0 +1,1 @@
+# Tests of the keypad and password windows (their own test target, WINDOW).

@@ -1,0 +1,1 @@
+# Tests of the names window (its own test target, WINDOW).

@@ -1,0 +1,1 @@
+# Tests of the user records and the user protocol.
