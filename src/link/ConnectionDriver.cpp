@@ -1,0 +1,186 @@
+#include "ConnectionDriver.h"
+
+#include "TSerialPort.h"
+
+namespace tolvex {
+
+namespace {
+template <typename R, typename... A>
+R call(const std::function<R(A...)>& f, A... args)
+{
+    if (f)
+        return f(args...);
+    return R{};
+}
+} // namespace
+
+ConnectionDriver::ConnectionDriver(TSerialPort& session, ConnectionHooks hooks)
+    : session_(session), hooks_(std::move(hooks))
+{
+}
+
+QString ConnectionDriver::linkLossText()
+{
+    return QStringLiteral("Brak łączności z centralą.\rSprawdź: \r - numer portu komunikacji z centralą,\r"
+                          " - przewód łączący malnipulator LCD z komputerem,\r"
+                          " - załączenie opcji \"komunikacja RS\" malipulatora");
+}
+
+bool ConnectionDriver::loggedIn() const
+{
+    return hooks_.loggedInUser && hooks_.loggedInUser() >= 0;
+}
+
+bool ConnectionDriver::linkUp() const
+{
+    return session_.keypadPortOpen() || call(hooks_.modemPortOpen) || session_.ipLink;
+}
+
+void ConnectionDriver::connectionStep()
+{
+    const bool modemState = session_.linkState == LinkState::Modem;
+
+    // 1. The diagnostics window's timer line.
+    diagnosticsTimerText = QStringLiteral("Tmr:%1 %2 User: %3")
+                               .arg(session_.responseTimerActive() ? 1 : 0)
+                               .arg(session_.responseTimerInterval())
+                               .arg(hooks_.loggedInUser ? hooks_.loggedInUser() : -1);
+
+    // 2. The link's name under the link button.
+    if (session_.offline)
+        linkName = QStringLiteral("0");
+    else if (session_.ipLink)
+        linkName = QStringLiteral("IP");
+    else if (call(hooks_.modemPortOpen))
+        linkName = QStringLiteral("M");
+    else
+        linkName = session_.keypadPort.portName.mid(3, 3);
+
+    // 3. The TCP/IP link owns the connection: the keypad port must not stay open beside it.
+    if (session_.ipLink && session_.keypadPortOpen())
+        session_.closePort(session_.keypadPort);
+
+    // 4. Login prompt.
+    const bool modemUp = call(hooks_.modemPortOpen) &&
+                         (session_.linkState == LinkState::Success || session_.linkState == LinkState::Online);
+    const bool promptLink = (session_.ipLink && call(hooks_.tcpClientRunning)) || session_.keypadPortOpen() || modemUp;
+    if (!loggedIn() && !modemState && !call(hooks_.systemsDialogShowing) && !call(hooks_.passwordWindowShowing) &&
+        promptLink) {
+        call(hooks_.showPasswordWindow);
+        if (pendingPassword_) {
+            const QString code = *pendingPassword_;
+            pendingPassword_.reset();
+            call<void, const QString&>(hooks_.submitPassword, code);
+        }
+    }
+
+    // 5. No link: nothing to drive.
+    if (!linkUp()) {
+        session_.stopResponseTimer();
+        session_.setLinkButtonImage(0);
+        return;
+    }
+
+    // 6.1 What the link should ask next before the main choice.
+    if (loggedIn() && !session_.panelIdentified) {
+        session_.startResponseTimer(); // its expiry asks for the identification
+    } else if (loggedIn() && session_.panelIdentified && session_.pendingCommand()) {
+        session_.askKeypad();
+    } else if (!loggedIn() && session_.modemLink && !modemState) {
+        session_.askKeypad();
+    }
+
+    // 6.2
+    if (session_.linkButtonImage() == 0)
+        session_.setLinkButtonImage(1);
+
+    // 6.3 Link-loss watch: only on the keypad link before the panel is identified.
+    if (session_.keypadPortOpen() && !modemState && !session_.panelIdentified) {
+        const std::uint16_t position = session_.ring().writePos();
+        if (position == lastRingWrite) {
+            if (noAnswerTicks > 0)
+                --noAnswerTicks;
+            if (noAnswerTicks == 1) {
+                noAnswerTicks = 0;
+                call<void, const QString&>(hooks_.showError, linkLossText());
+                return;
+            }
+        } else {
+            noAnswerTicks = 100;
+            lastRingWrite = position;
+        }
+    }
+
+    // 6.4
+    if (!loggedIn())
+        return;
+
+    // 6.5
+    call(hooks_.refreshUserButtons);
+
+    // 6.6 Only the keypad link paces itself by the keypad's ready reports.
+    if (session_.modemLink || session_.ipLink)
+        session_.RsNotReady = 0;
+    diagnosticsRsText = QStringLiteral("RsNotReady=%1").arg(session_.RsNotReady);
+
+    // 6.7
+    if (session_.RsNotReady != 0 || call(hooks_.keypadWindowBusy))
+        return;
+
+    // 6.8
+    if (session_.linkState != LinkState::UsersGetLocks && session_.linkState != LinkState::UsersRead &&
+        session_.panelIdentified)
+        mainChoice();
+
+    // 6.9 - 6.11 What the windows show.
+    busyCursor = !call(hooks_.everythingLoaded);
+    const int gauge = call(hooks_.gaugeKind);
+    const bool idleState = session_.linkState == LinkState::Stop || session_.linkState == LinkState::Success ||
+                           session_.linkState == LinkState::Online;
+    eventReadingControlsEnabled = idleState && gauge != 3;
+    if (gauge != 3 && ++idleTicks_ % 30 == 0)
+        call(hooks_.scheduledTimeCheck);
+
+    // 6.12 Keep-alive: every send clears ticksSinceSend, so this fires only after 15 quiet ticks.
+    if (!modemState && session_.panelIdentified) {
+        if (++session_.ticksSinceSend >= kKeepAliveTicks) {
+            call(hooks_.troublesRefresh);
+            session_.ticksSinceSend = 0;
+        }
+    }
+}
+
+void ConnectionDriver::mainChoice()
+{
+    const std::uint32_t rights = call(hooks_.operatorRights);
+    const int selected = hooks_.selectedUser ? hooks_.selectedUser() : -1;
+    const int self = hooks_.loggedInUser ? hooks_.loggedInUser() : -1;
+    const LinkState state = session_.linkState;
+
+    if ((rights & kRightManageUsers) && selected > 0 && selected != self &&
+        call<bool, int>(hooks_.userRecordNeedsRead, selected)) {
+        call<void, int>(hooks_.usersRead, selected);
+    } else if (selected > 0 && selected <= 241 + call(hooks_.areaCount) &&
+               call<bool, int>(hooks_.userLocksNeedRead, selected)) {
+        call<void, int>(hooks_.usersGetLocks, selected);
+    } else if (state == LinkState::Stop || state == LinkState::Success || state == LinkState::Online) {
+        const int gauge = call(hooks_.gaugeKind);
+        if (gauge == 1) {
+            call(hooks_.requestNextBlock);
+        } else if (gauge == 3) {
+            call(hooks_.requestNextEventBlock);
+        } else {
+            session_.startResponseTimer();
+            if (!call(hooks_.planNextStage)) {
+                if ((rights & kRightReadEvents) && !call(hooks_.eventAutoRead))
+                    call(hooks_.startEventReading);
+                else if (!session_.modemLink)
+                    session_.stopResponseTimer();
+            }
+        }
+    } else {
+        session_.startResponseTimer();
+    }
+}
+
+} // namespace tolvex
