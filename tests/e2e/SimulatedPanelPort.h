@@ -1,0 +1,80 @@
+#pragma once
+
+// A keypad port whose far end is a SimulatedPanel in the same process, so whole connections run
+// in virtual time. Bytes cross in both directions on the next turn of the clock, never inside
+// the call that produced them, as on a real line; the session is told how many bytes wait.
+
+#include "LinkPort.h"
+#include "SimulatedPanel.h"
+#include "TimerService.h"
+
+#include <deque>
+
+namespace tolvex::test {
+
+class SimulatedPanelPort : public LinkPort
+{
+public:
+    SimulatedPanelPort(TimerService& timers, SimulatedPanel& panel) : timers_(timers), panel_(panel)
+    {
+        QObject::connect(&panel_, &SimulatedPanel::bytesOut, this, [this](const QByteArray& bytes) {
+            if (!open_)
+                return; // nobody listens on the line
+            timers_.schedule(0, [this, bytes] {
+                if (!open_)
+                    return;
+                rx_.insert(rx_.end(), bytes.begin(), bytes.end());
+                Q_EMIT OnRxCharSignal(static_cast<int>(rx_.size()));
+            });
+        });
+    }
+
+    void setDeviceName(const QString& n) override { name_ = n; }
+    QString deviceName() const override { return name_; }
+    void setBaudRate(TBaudRate) override {}
+    void setParity(TParity) override {}
+    void setStopbits(TStopbits) override {}
+    void setDatabits(TDatabits) override {}
+
+    bool open() override { return open_ = true; }
+    void close() override
+    {
+        open_ = false;
+        rx_.clear();
+    }
+    bool isOpen() const override { return open_; }
+
+    int read(std::uint8_t* buffer, int count) override
+    {
+        if (!open_ || count <= 0 || rx_.empty())
+            return -1;
+        const auto n = std::min<std::size_t>(static_cast<std::size_t>(count), rx_.size());
+        std::copy_n(rx_.begin(), n, buffer);
+        rx_.erase(rx_.begin(), rx_.begin() + static_cast<std::ptrdiff_t>(n));
+        return static_cast<int>(n);
+    }
+    int write(const std::uint8_t* bytes, int count) override
+    {
+        if (!open_ || count < 0)
+            return -1;
+        QByteArray copy(reinterpret_cast<const char*>(bytes), count);
+        timers_.schedule(0, [this, copy] {
+            panel_.receive(std::span(reinterpret_cast<const std::uint8_t*>(copy.constData()),
+                                     static_cast<std::size_t>(copy.size())));
+        });
+        return count;
+    }
+    int bytesWaiting() const override { return static_cast<int>(rx_.size()); }
+    bool setDTR(int) override { return open_; }
+    bool setRTS(int) override { return open_; }
+    void purgeInput() override { rx_.clear(); }
+
+private:
+    TimerService& timers_;
+    SimulatedPanel& panel_;
+    QString name_;
+    bool open_ = false;
+    std::deque<std::uint8_t> rx_;
+};
+
+} // namespace tolvex::test
