@@ -9,23 +9,49 @@
 #include "TimerService.h"
 
 #include <deque>
+#include <random>
 
 namespace tolvex::test {
+
+// Line faults for a seeded run: each byte from the panel may be corrupted or lost, and what
+// the panel sends arrives in pieces of random size. The same seed gives the same run.
+struct LineFaults
+{
+    unsigned seed = 0;
+    int corruptPerMille = 0;
+    int dropPerMille = 0;
+    int maxPiece = 0; // 0: whole bursts
+};
 
 class SimulatedPanelPort : public LinkPort
 {
 public:
+    void setFaults(const LineFaults& faults)
+    {
+        faults_ = faults;
+        rng_.seed(faults.seed);
+    }
+
     SimulatedPanelPort(TimerService& timers, SimulatedPanel& panel) : timers_(timers), panel_(panel)
     {
         QObject::connect(&panel_, &SimulatedPanel::bytesOut, this, [this](const QByteArray& bytes) {
             if (!open_)
                 return; // nobody listens on the line
-            timers_.schedule(0, [this, bytes] {
-                if (!open_)
-                    return;
-                rx_.insert(rx_.end(), bytes.begin(), bytes.end());
-                Q_EMIT OnRxCharSignal(static_cast<int>(rx_.size()));
-            });
+            const QByteArray damaged = applyFaults(bytes);
+            int offset = 0;
+            while (offset < damaged.size()) {
+                const int piece = faults_.maxPiece > 0
+                                      ? std::uniform_int_distribution<int>(1, faults_.maxPiece)(rng_)
+                                      : static_cast<int>(damaged.size());
+                const QByteArray part = damaged.mid(offset, piece);
+                offset += piece;
+                timers_.schedule(0, [this, part] {
+                    if (!open_)
+                        return;
+                    rx_.insert(rx_.end(), part.begin(), part.end());
+                    Q_EMIT OnRxCharSignal(static_cast<int>(rx_.size()));
+                });
+            }
         });
     }
 
@@ -70,6 +96,24 @@ public:
     void purgeInput() override { rx_.clear(); }
 
 private:
+    QByteArray applyFaults(const QByteArray& bytes)
+    {
+        if (faults_.corruptPerMille == 0 && faults_.dropPerMille == 0)
+            return bytes;
+        std::uniform_int_distribution<int> perMille(0, 999);
+        std::uniform_int_distribution<int> anyByte(0, 255);
+        QByteArray out;
+        out.reserve(bytes.size());
+        for (const char b : bytes) {
+            if (perMille(rng_) < faults_.dropPerMille)
+                continue;
+            out.append(perMille(rng_) < faults_.corruptPerMille ? static_cast<char>(anyByte(rng_)) : b);
+        }
+        return out;
+    }
+
+    LineFaults faults_;
+    std::mt19937 rng_;
     TimerService& timers_;
     SimulatedPanel& panel_;
     QString name_;

@@ -68,3 +68,34 @@ TEST(VirtualConnection, ProbeIdentificationAndAlarmForEveryPanelTypeAndFraming)
         }
     }
 }
+
+// A damaged line (bytes corrupted and lost, bursts cut at random) costs repeats and skipped
+// frames, never a crash, a hang or a wrong state: identification and the alarm still arrive.
+TEST(VirtualConnection, SeededLineFaultsDelayButNeverBreakTheConnection)
+{
+    const unsigned base = qEnvironmentVariableIsSet("TOLVEX_FAULT_SEED")
+                              ? qEnvironmentVariable("TOLVEX_FAULT_SEED").toUInt()
+                              : 20261215u;
+    for (unsigned seed = base; seed < base + 20; ++seed) {
+        SCOPED_TRACE(testing::Message() << "TOLVEX_FAULT_SEED=" << seed);
+        PanelOptions options;
+        options.type = static_cast<PanelType>(seed % 4);
+        options.keypad.extendedFraming = seed % 2 == 0;
+        VirtualConnection c(options);
+        c.port.setFaults({seed, 5, 5, 40});
+        ASSERT_TRUE(c.session.connectKeypad(QStringLiteral("COM3")));
+        c.session.askKeypad();
+        c.timers.advanceBy(60'000);
+        ASSERT_TRUE(c.session.panelIdentified);
+        EXPECT_EQ(c.model.panelType(), options.type);
+
+        const int zone = c.model.layout().zoneCount;
+        ASSERT_TRUE(c.panel.state().alarm(zone));
+        c.timers.advanceBy(30'000);
+        EXPECT_TRUE(c.live.zone(zone, ZoneFlag::Alarm));
+        // A corrupted byte can pass a basic frame's 8-bit check and paint a false flag for one
+        // round; the next intact round of state messages puts it right.
+        for (int z = 1; z < zone; ++z)
+            EXPECT_FALSE(c.live.zone(z, ZoneFlag::Alarm)) << "zone " << z;
+    }
+}
