@@ -1,0 +1,158 @@
+#include "UserProtocol.h"
+
+#include "CommandLink.h"
+#include "ControlCommands.h"
+#include "DiagnosticsLog.h"
+#include "SystemModel.h"
+#include "TSerialPort.h"
+#include "UserCode.h"
+
+namespace tolvex {
+
+UserProtocol::UserProtocol(UserTable& users, SystemModel& model, CommandLink& link, DiagnosticsLog& log)
+    : users_(users), model_(model), link_(link), log_(log)
+{
+}
+
+int UserProtocol::displayed() const
+{
+    return hooks_.displayedUser ? hooks_.displayedUser() : 0;
+}
+
+bool UserProtocol::scheduleDays() const
+{
+    return firmwareAbove103(link_.firmwareVersion());
+}
+
+bool UserProtocol::send(const LinkMessage& message, LinkState state)
+{
+    if (!link_.sendMessage(message)) return false;
+    lastRequest_ = message;
+    link_.startResponseTimer();
+    link_.setLinkState(state);
+    return true;
+}
+
+void UserProtocol::repeatRequest()
+{
+    if (!lastRequest_) return;
+    if (link_.sendMessage(*lastRequest_)) link_.startResponseTimer();
+}
+
+bool UserProtocol::User_GetSelf(std::optional<QStringView> typedCode)
+{
+    UserCodeBytes code{};
+    if (typedCode) {
+        code = encodeUserCode(*typedCode);
+        loginCode_ = code;
+    } else if (users_.loggedIn()) {
+        code = users_.operatorCode();
+        loginCode_.reset();
+    } else {
+        return false;
+    }
+    return send(getSelfRequest(code), LinkState::UsersGetSelf);
+}
+
+bool UserProtocol::UserGetList(int user)
+{
+    if (!users_.loggedIn() || !validUser(user)) return false;
+    return send(userNumberRequest(kUserGetList, users_.operatorCode(), static_cast<std::uint8_t>(user)),
+                LinkState::UsersGetList);
+}
+
+bool UserProtocol::UsersGetLocks(int user)
+{
+    if (!users_.loggedIn() || !validUser(user)) return false;
+    return send(userNumberRequest(kUserGetLocks, users_.operatorCode(), static_cast<std::uint8_t>(user)),
+                LinkState::UsersGetLocks);
+}
+
+bool UserProtocol::UserPutLocks(int user)
+{
+    if (!users_.loggedIn() || !validUser(user)) return false;
+    return send(putLocksRequest(users_.operatorCode(), static_cast<std::uint8_t>(user),
+                                users_.record(user)->keypadsLocks),
+                LinkState::UsersPutLocks);
+}
+
+bool UserProtocol::User_Read(int user)
+{
+    if (!users_.loggedIn() || !validUser(user)) return false;
+    if (user == users_.loggedInUser()) {
+        // The operator's own record came with the login.
+        users_.record(user)->dataRead = true;
+        link_.setLinkState(LinkState::Success);
+        return true;
+    }
+    return send(userNumberRequest(kUserRead, users_.operatorCode(), static_cast<std::uint8_t>(user)),
+                LinkState::UsersRead);
+}
+
+bool UserProtocol::UsersChangeCreate(bool create, int user)
+{
+    if (!users_.loggedIn()) return false;
+    UserRecord* record = users_.record(create ? kNewUserTemplate : user);
+    if (!record) return false;
+    if (create) {
+        // The template names a new user (255) or the administrator of its area (241..248).
+        if (record->number != kServiceUser &&
+            (record->number < kFirstAdministrator || record->number > kLastAdministrator))
+            return false;
+    } else {
+        if (user == kNewUserTemplate) return false;
+        record->number = static_cast<std::uint8_t>(user);
+    }
+    return send(changeCreateRequest(create, users_.operatorCode(), *record, scheduleDays()),
+                create ? LinkState::UsersCreate : LinkState::UsersChange);
+}
+
+bool UserProtocol::User_Delete(int user)
+{
+    if (!users_.loggedIn() || !validUser(user)) return false;
+    return send(userNumberRequest(kUserDelete, users_.operatorCode(), static_cast<std::uint8_t>(user)),
+                LinkState::UsersDelete);
+}
+
+void UserProtocol::tickDisplayedUser(bool systemPresent)
+{
+    const LinkState state = link_.linkState();
+    const int u = displayed();
+    const UserRecord* rec = users_.record(u);
+    if (state != LinkState::UsersGetLocks && state != LinkState::UsersRead && systemPresent && rec) {
+        const UserRecord* op = users_.operatorRecord();
+        const bool mayManage = op && (op->rights & kRightManageUsers) != 0;
+        if (mayManage && u != users_.loggedInUser() && !rec->notAccessible && !rec->dataRead) {
+            User_Read(u);
+            return;
+        }
+        if (u <= 240 + model_.layout().areaCount && !rec->notAccessible && !rec->locksRead) {
+            UsersGetLocks(u);
+            return;
+        }
+    }
+    const bool writing = state == LinkState::UsersPutLocks || state == LinkState::UsersCreate ||
+                         state == LinkState::UsersChange;
+    if (writing && rec && !rec->dataChanged && !rec->locksChanged) link_.setLinkState(LinkState::Success);
+}
+
+void UserProtocol::attach(TSerialPort& session)
+{
+    session.setRouteHandler(LinkRoute::Users,
+                            [this](const LinkMessage& m, int bodyLength) { RxUser(m, bodyLength); });
+    for (int s = static_cast<int>(LinkState::UsersGetSelf); s <= static_cast<int>(LinkState::UsersDelete);
+         ++s)
+        session.setRepeatHandler(static_cast<LinkState>(s), [this] { repeatRequest(); });
+}
+
+void UserProtocol::bindResults(ControlCommands& commands)
+{
+    auto& h = commands.hooks();
+    h.userResult111 = [this](std::uint8_t command, std::uint8_t result) { onResult111(command, result); };
+    h.userResult110 = [this](std::uint8_t command, std::uint8_t result, std::uint8_t user) {
+        onResult110(command, result, user);
+    };
+    h.displayedUser = [this] { return displayed(); };
+}
+
+} // namespace tolvex

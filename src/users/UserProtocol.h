@@ -1,0 +1,120 @@
+#pragma once
+
+#include "LinkMessage.h"
+#include "LinkState.h"
+#include "UserMessages.h"
+#include "UserTable.h"
+
+#include <QString>
+#include <QStringView>
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+namespace tolvex {
+
+class CommandLink;
+class ControlCommands;
+class DiagnosticsLog;
+class SystemModel;
+class TSerialPort;
+
+// The user requests to the panel, the reception of their answers (RxUser) and the user records'
+// part of the result answers 110 and 111. Every request carries the logged-in operator's code;
+// it sets the session's LinkState so that a time-out repeats the same request.
+class UserProtocol
+{
+public:
+    // Where the answers reach the windows. Missing hooks do nothing; a missing displayedUser
+    // answers 0 (nobody on display).
+    struct Hooks
+    {
+        // The panel answered the own-record request: with loginCompleted the user has just
+        // become the logged-in operator (the password window completes the login), otherwise it
+        // is an identification of an operator already logged in.
+        std::function<void(int user, bool loginCompleted)> selfAnswer;
+        // The user on display in the user window; 0 when none.
+        std::function<int()> displayedUser;
+        // The user window: refresh, load a user into the controls, redraw the tree, select the
+        // operator in it, remove an entry, show an entry as refused with its new text.
+        std::function<void()> refreshWindow;
+        std::function<void(int user)> loadUser;
+        std::function<void()> redrawTree;
+        std::function<void()> selectOperator;
+        std::function<void(int user)> removeTreeEntry;
+        std::function<void(int user, const QString& text)> treeEntryRefused;
+        // Readings to be repeated: the names of changed users, the user data, the card ownership.
+        std::function<void()> markChangedNamesUnread;
+        std::function<void()> markUserDataUnread;
+        std::function<void()> markCardOwnershipUnread;
+        // A message the connection driver shows in an error box on its next tick.
+        std::function<void(const QString& text)> setPendingMessage;
+        // Answer 100 belongs to the cards and keys.
+        std::function<void(const LinkMessage& message, int bodyLength)> cardAnswer;
+    };
+
+    UserProtocol(UserTable& users, SystemModel& model, CommandLink& link, DiagnosticsLog& log);
+
+    Hooks& hooks() { return hooks_; }
+    UserTable& users() { return users_; }
+    const UserTable& users() const { return users_; }
+
+    // ---- Requests; false when nothing was sent ----
+    // With a typed code (the login) that code, otherwise the operator's; nothing is sent without
+    // either.
+    bool User_GetSelf(std::optional<QStringView> typedCode = std::nullopt);
+    bool UserGetList(int user);
+    bool UsersGetLocks(int user);
+    bool UserPutLocks(int user);
+    // The operator's own number sends nothing: the record counts as read.
+    bool User_Read(int user);
+    // create: from the template record 252 with its number; change: record `user`.
+    bool UsersChangeCreate(bool create, int user = kNewUserTemplate);
+    bool User_Delete(int user);
+    // Sends the last request again (the repeat after a time-out or a bad sum).
+    void repeatRequest();
+
+    // ---- Answers ----
+    // Messages 0x60, "a", "b", "c" (and "d", handed to the cards); short, unknown and bad-sum
+    // answers are dropped, a bad sum is handled as a time-out.
+    void RxUser(const LinkMessage& message, int bodyLength);
+    void onResult111(std::uint8_t command, std::uint8_t result);
+    void onResult110(std::uint8_t command, std::uint8_t result, std::uint8_t user);
+
+    // The connection driver's tick: reads the user on display when it is due (User_Read or
+    // UsersGetLocks) and ends a write once the displayed user has nothing left to write.
+    // systemPresent: the panel has identified itself, or the system is open without a link.
+    void tickDisplayedUser(bool systemPresent);
+
+    // Takes the user answers and the repeats of LinkState 6..13 from the session.
+    void attach(TSerialPort& session);
+    // Takes the user records' part of the result answers from the commands.
+    void bindResults(ControlCommands& commands);
+
+private:
+    bool send(const LinkMessage& message, LinkState state);
+    bool validUser(int user) const { return user >= 1 && user <= 255; }
+    int displayed() const;
+    bool scheduleDays() const;
+    void nameToImage(int user, std::span<const std::uint8_t> name);
+    void nameToImage(int user, const QString& name);
+    void setAreaBit(int administrator, bool on);
+    void markRefused(int user);
+    void answerSelf(const LinkMessage& m);
+    void answerList(const LinkMessage& m);
+    void answerRead(const LinkMessage& m, bool withDays);
+    void answerLocks(const LinkMessage& m);
+    void resultOk110(std::uint8_t command, int user);
+
+    UserTable& users_;
+    SystemModel& model_;
+    CommandLink& link_;
+    DiagnosticsLog& log_;
+    Hooks hooks_;
+    std::optional<LinkMessage> lastRequest_;
+    // The encoded code of a login request, kept for the operator's record until the answer.
+    std::optional<UserCodeBytes> loginCode_;
+};
+
+} // namespace tolvex

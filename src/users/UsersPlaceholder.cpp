@@ -1,1 +1,0 @@
-// Stands in until the user records arrive; remove it from users.cmake then.
