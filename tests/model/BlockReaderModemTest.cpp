@@ -1,0 +1,186 @@
+// Block reading on the modem link: "RD" requests, "rd" answers with their checks, and blocks
+// the panel refuses with "na".
+#include "BlockPanelFixture.h"
+
+#include "ModemFrame.h"
+
+namespace tolvex::test {
+namespace {
+
+class BlockReaderModemTest : public BlockReaderTest
+{
+protected:
+    void openModem(PanelType type)
+    {
+        model.selectPanelType(type);
+        session.modemLink = true;
+        session.externalPanelModem = true;
+        session.panelIdentified = true;
+        session.firmwareVersion = QStringLiteral("103");
+        session.computerIdentifierText = QStringLiteral("00000A0B0C");
+        session.linkState = LinkState::Success;
+        port.open();
+        reader.connectionStarted();
+        reader.markIdentifierVerified();
+    }
+
+    // An "rd" answer as the panel sends it: head with the block word, 32 data bytes, their XOR
+    // and sum, the envelope check and the end byte, scrambled with the seed.
+    Bytes readFrame(std::uint16_t word, std::uint8_t fill, std::uint8_t seed = 0x5A, int sumError = 0) const
+    {
+        Bytes f(BlockReader::kReadFrameSize, 0);
+        f[0] = 0x01;
+        f[1] = 0x01;
+        f[2] = 'r';
+        f[3] = 'd';
+        f[5] = static_cast<std::uint8_t>(word >> 8);
+        f[6] = static_cast<std::uint8_t>(word & 0xFF);
+        std::uint8_t x = 0;
+        std::uint8_t sum = 0;
+        for (std::size_t i = 0; i < 32; ++i) {
+            f[10 + i] = static_cast<std::uint8_t>(fill + i);
+            x ^= f[10 + i];
+            sum = static_cast<std::uint8_t>(sum + f[10 + i]);
+        }
+        f[42] = x;
+        f[43] = static_cast<std::uint8_t>(sum + sumError);
+        std::uint8_t check = 0;
+        for (std::size_t i = 0; i < 44; ++i)
+            check ^= f[i];
+        f[44] = check;
+        f[45] = 0xFF;
+        scramble(f, seed, session.scrambler);
+        return f;
+    }
+
+    // The block words of the "RD" requests written so far.
+    std::vector<std::uint16_t> requestedWords()
+    {
+        timers.advanceBy(1);
+        std::vector<std::uint16_t> words;
+        for (const auto& w : port.writes) {
+            Bytes frame = w.bytes;
+            if (frame.size() != 12 || frame[2] != 'R' || frame[3] != 'D') continue;
+            unscramble(frame, session.scrambler);
+            words.push_back(static_cast<std::uint16_t>((frame[5] << 8) | frame[6]));
+        }
+        return words;
+    }
+
+    void receive(const Bytes& bytes)
+    {
+        session.modemBuffer().append(bytes);
+        reader.onReadFrame();
+    }
+};
+
+TEST_F(BlockReaderModemTest, GoodAnswerIsStoredAndTheNextBlockAskedFor)
+{
+    openModem(kAltrina128);
+    ASSERT_TRUE(reader.planNextStage()); // user data: 1150.. on the modem link, no adminTable
+    EXPECT_EQ(requestedWords(), std::vector<std::uint16_t>{0x087E}); // bank 2, block 126
+    EXPECT_TRUE(logHas(QStringLiteral("RD:     0FC0   NS=2 ?")));
+    EXPECT_EQ(session.linkState, LinkState::BlockRead);
+
+    session.modemSilence = 3;
+    receive(Bytes{0x33, 0x44} + readFrame(0x087E, 0x10));
+    EXPECT_EQ(model.byteAt(1150 * 32), 0x10);
+    EXPECT_EQ(model.byteAt(1150 * 32 + 31), 0x2F);
+    EXPECT_EQ(session.modemSilence, 0);
+    EXPECT_EQ(session.modemBuffer().count(), 0u);
+    EXPECT_EQ(reader.progress().position, 1);
+    EXPECT_TRUE(logHas(QStringLiteral("RD: HEADER OK")));
+    EXPECT_TRUE(log.lastLine().startsWith(QStringLiteral("RD:     0FE0   NS=2 ?")));
+    EXPECT_EQ(requestedWords(), (std::vector<std::uint16_t>{0x087E, 0x087F}));
+}
+
+TEST_F(BlockReaderModemTest, AnswerWithBadSumIsDroppedAndTheSameBlockAskedAgain)
+{
+    openModem(kAltrina24);
+    ASSERT_TRUE(reader.planNextStage()); // user data: 699 first
+    ASSERT_EQ(requestedWords(), std::vector<std::uint16_t>{699});
+    receive(readFrame(modemBlockWord({0, 699}), 0x20, 0x11, 1));
+    EXPECT_EQ(model.byteAt(699 * 32), 0);
+    EXPECT_TRUE(reader.requestMap().test(699));
+    EXPECT_EQ(session.modemBuffer().count(), 0u);
+    EXPECT_EQ(requestedWords(), (std::vector<std::uint16_t>{699, 699}));
+}
+
+TEST_F(BlockReaderModemTest, HeadersThatDoNotNameTheFlaggedBlockAreDropped)
+{
+    struct Case
+    {
+        const char* name;
+        std::uint16_t word;
+    };
+    for (const Case& c : {Case{"another block", modemBlockWord({0, 700})},
+                          Case{"another bank", static_cast<std::uint16_t>(modemBlockWord({0, 699}) | 0x0400)},
+                          Case{"count code 1", static_cast<std::uint16_t>(modemBlockWord({0, 699}) | 0x4000)}}) {
+        openModem(kAltrina24);
+        ASSERT_TRUE(reader.planNextStage()) << c.name;
+        session.modemBuffer().clear();
+        const Bytes frame = readFrame(c.word, 0x20);
+        receive(frame);
+        EXPECT_EQ(model.byteAt(699 * 32), 0) << c.name;
+        EXPECT_EQ(session.modemBuffer().count(), frame.size() - 3) << c.name;
+        EXPECT_EQ(log.lastLine(), QStringLiteral("RD: HEADER NG")) << c.name;
+        reader.systemClosed();
+    }
+}
+
+TEST_F(BlockReaderModemTest, IncompleteOrMissingFrameWaits)
+{
+    openModem(kAltrina24);
+    ASSERT_TRUE(reader.planNextStage());
+    const Bytes frame = readFrame(modemBlockWord({0, 699}), 0x20);
+
+    // Forty-five bytes of the frame: nothing is taken yet.
+    receive(Bytes(frame.begin(), frame.begin() + 45));
+    EXPECT_EQ(session.modemBuffer().count(), 45u);
+    EXPECT_TRUE(reader.requestMap().test(699));
+    receive(Bytes{frame.back()});
+    EXPECT_FALSE(reader.requestMap().test(699));
+
+    // No frame start: only the last five bytes stay, a start may be arriving split.
+    receive(Bytes(20, 0x37) + Bytes{0x01, 0x01});
+    EXPECT_EQ(session.modemBuffer().count(), 5u);
+    EXPECT_TRUE(session.responseTimerActive());
+}
+
+TEST_F(BlockReaderModemTest, RefusedBlockIsSkippedAfterTheFourthRefusal)
+{
+    openModem(kAltrina24);
+    ASSERT_TRUE(reader.planNextStage()); // 699, 701
+    for (int i = 0; i < 3; ++i)
+        reader.onNotAvailable();
+    EXPECT_TRUE(reader.requestMap().test(699));
+    EXPECT_TRUE(logHas(QStringLiteral("Receive NA")));
+
+    reader.onNotAvailable();
+    EXPECT_FALSE(reader.requestMap().test(699));
+    EXPECT_TRUE(reader.requestMap().test(701));
+    EXPECT_EQ(reader.refusals(), 0);
+    EXPECT_EQ(log.lastLine(), QStringLiteral("POMIJAM ADDR. 5760"));
+
+    // The diagnostics window's option skips at the next refusal, once.
+    reader.setSkipRefusedBlock(true);
+    reader.onNotAvailable();
+    EXPECT_FALSE(reader.requestMap().test(701));
+    EXPECT_FALSE(reader.skipRefusedBlock());
+}
+
+TEST_F(BlockReaderModemTest, FinishedStageResumesTheOnlinePolling)
+{
+    openModem(kAltrina24);
+    int polls = 0;
+    session.setRepeatHandler(LinkState::Online, [&polls] { ++polls; });
+    ASSERT_TRUE(reader.planNextStage());
+    receive(readFrame(modemBlockWord({0, 699}), 1));
+    receive(readFrame(modemBlockWord({0, 701}), 2));
+    EXPECT_TRUE(reader.done().userDataRead);
+    EXPECT_EQ(session.linkState, LinkState::Success);
+    EXPECT_GT(polls, 0);
+}
+
+} // namespace
+} // namespace tolvex::test
