@@ -17,7 +17,9 @@ struct Option
 
 constexpr Option kOptions[] = {
     {"type", "model", "Panel model: 24, 32, 64 or 128 (or the type code 0..3). Default 128."},
-    {"firmware", "version", "Firmware version, three digits. Default 104."},
+    {"firmware", "version",
+     "Firmware version, three digits (the workstation takes 100..104; above 103 the user read "
+     "answer and the user write request carry one more byte). Default 104."},
     {"language", "n", "Language digit of the identification, 0 (PL) .. 9. Default 0."},
     {"pty", nullptr, "Serve a pseudo-terminal; its path is the first line on standard output."},
     {"listen", "port",
@@ -27,6 +29,8 @@ constexpr Option kOptions[] = {
     {"basic-only", nullptr, "An old keypad that knows only the basic framing."},
     {"old-panel", nullptr, "An older panel model that identifies itself with the 5-character form."},
     {"wrong-identifier", nullptr, "A communication identifier that a fresh system does not match."},
+    {"service-blocked", nullptr,
+     "The service user's access is blocked: its code is refused with result 131."},
     {"no-stdin", nullptr, "Do not read commands on standard input (implied when it is /dev/null)."},
 };
 
@@ -57,12 +61,24 @@ std::optional<PanelType> panelTypeFrom(const QString& text)
 
 } // namespace
 
+QString panelSimUsersHelp()
+{
+    return QStringLiteral(
+        "\nDemo users (the same on every panel type):\n"
+        "  255  Serwis            code 12345  service user: every right, every partition\n"
+        "  241  Jan Kowalski      code 1111   administrator of area 1: every right, partitions in use\n"
+        "    1  Anna Żak          code 2222   arm, disarm, clear alarms, bypass, events; partitions 1-2\n"
+        "    2  Piotr Wiśniewski  code 3333   arm only; partition 1\n"
+        "On the keypad: code + # arms the user's partitions (disarms when some are armed), code + *\n"
+        "clears their alarms, a digit + # shows that partition's state.\n");
+}
+
 QString panelSimHelp()
 {
     QCommandLineParser parser;
     addOptions(parser);
-    return parser.helpText() + QStringLiteral("\nOn standard input (unless --no-stdin):\n") +
-           panelCommandHelp() +
+    return parser.helpText() + panelSimUsersHelp() +
+           QStringLiteral("\nOn standard input (unless --no-stdin):\n") + panelCommandHelp() +
            QStringLiteral("\nThe program ends on \"quit\", at the end of standard input, on SIGTERM and on "
                           "SIGINT.\n");
 }
@@ -125,6 +141,7 @@ PanelSimParse parsePanelSimArguments(const QStringList& arguments)
     a.pty = parser.isSet(QStringLiteral("pty")) || !a.listenPort;
     a.panel.keypad.extendedFraming = !parser.isSet(QStringLiteral("basic-only"));
     a.panel.olderPanel = parser.isSet(QStringLiteral("old-panel"));
+    a.panel.serviceBlocked = parser.isSet(QStringLiteral("service-blocked"));
     if (parser.isSet(QStringLiteral("wrong-identifier"))) a.panel.commIdentifier = kForeignCommIdentifier;
     a.readStdin = !parser.isSet(QStringLiteral("no-stdin"));
     return result;

@@ -32,5 +32,7 @@ PanelSimParse parsePanelSimArguments(const QStringList& arguments);
 
 // The --help text: options, what is printed on standard output, and the console commands.
 QString panelSimHelp();
+// The demo users with their codes and the keypad's functions (part of the --help text).
+QString panelSimUsersHelp();
 
 } // namespace tolvex

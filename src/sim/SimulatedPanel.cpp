@@ -24,18 +24,25 @@ QString firmwareDigits(const QString& text)
     return digits;
 }
 
+PanelOptions normalized(PanelOptions o)
+{
+    o.firmware = firmwareDigits(o.firmware);
+    o.language = std::clamp(o.language, 0, 9);
+    o.bytesPerSecond = std::max(1, o.bytesPerSecond);
+    o.tickMs = std::max(1, o.tickMs);
+    o.busyMs = std::max(0, o.busyMs);
+    return o;
+}
+
 } // namespace
 
 SimulatedPanel::SimulatedPanel(TimerService& timers, PanelOptions options, QObject* parent)
-    : QObject(parent), timers_(timers), options_(std::move(options)), state_(options_.type),
+    : QObject(parent), timers_(timers), options_(normalized(std::move(options))), state_(options_.type),
+      requests_(state_, options_.type, options_.firmware, options_.commIdentifier, options_.language),
       parser_([this](const ProgramFrame& frame) { onFrame(frame); }),
       ticker_(timers, std::max(1, options_.tickMs), [this] { tick(); })
 {
-    options_.firmware = firmwareDigits(options_.firmware);
-    options_.language = std::clamp(options_.language, 0, 9);
-    options_.bytesPerSecond = std::max(1, options_.bytesPerSecond);
-    options_.tickMs = std::max(1, options_.tickMs);
-    options_.busyMs = std::max(0, options_.busyMs);
+    requests_.users().setServiceBlocked(options_.serviceBlocked);
     cycle_ = state_.cycle();
     lastTick_ = timers_.nowMs();
     // A keypad streams from power-on, whether anyone listens or not.
@@ -58,6 +65,12 @@ std::size_t SimulatedPanel::receivedCount(std::uint8_t command) const
 {
     const auto it = received_.find(command);
     return it == received_.end() ? 0 : it->second;
+}
+
+void SimulatedPanel::resetCounts()
+{
+    received_.clear();
+    requests_.resetCounts();
 }
 
 QByteArray SimulatedPanel::identification() const
@@ -98,6 +111,9 @@ void SimulatedPanel::onFrame(const ProgramFrame& frame)
         answers_.push_back({answer, false});
     } else if (frame.extended && std::ranges::equal(m.bytes(), kKeypadVersionProbe)) {
         answers_.push_back({LinkMessage(kKeypadVersion, options_.keypad.version), true});
+    } else {
+        for (const LinkMessage& answer : requests_.handle(m))
+            answers_.push_back({answer, false});
     }
 }
 

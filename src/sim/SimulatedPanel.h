@@ -3,6 +3,7 @@
 #include "LinkMessage.h"
 #include "PanelLayout.h"
 #include "PanelLiveState.h"
+#include "PanelRequestHandler.h"
 #include "ProgramFrameParser.h"
 #include "TimerService.h"
 
@@ -35,10 +36,13 @@ struct KeypadOptions
 struct PanelOptions
 {
     PanelType type = kAltrina128;
-    // Three digits; the workstation accepts "100" to "104" and refuses any other.
+    // Three digits; the workstation accepts "100" to "104" and refuses any other. Versions above
+    // "103" add the schedule days byte to the user read answer and the user write request.
     QString firmware = QStringLiteral("104");
     QDate firmwareDate{2019, 3, 14};
     int language = 0; // 0 "PL", 1 "EN", ... one digit
+    // The service user's code is refused with result 131 (service access blocked).
+    bool serviceBlocked = false;
     // An older panel model: it identifies itself with the 5-character short form instead of the
     // 14 characters (the workstation reads it as message 44 and refuses the panel).
     bool olderPanel = false;
@@ -83,8 +87,15 @@ public:
     // The 14 identification characters of message 34: panel type, firmware digits, firmware
     // year, month and day, language, one blank - all as ASCII characters.
     QByteArray identification() const;
-    // Messages taken from the workstation, by command code.
+    // Messages taken from the workstation, by command code (a block read is "U").
     std::size_t receivedCount(std::uint8_t command) const;
+    // Every command code taken so far with its count.
+    const std::map<std::uint8_t, std::size_t>& receivedCounts() const { return received_; }
+    void resetCounts();
+
+    // The panel's memory, users and keypad behind the requests.
+    PanelRequestHandler& requests() { return requests_; }
+    const PanelRequestHandler& requests() const { return requests_; }
 
 Q_SIGNALS:
     // What the keypad puts on the line, one burst per tick.
@@ -101,6 +112,7 @@ private:
     TimerService& timers_;
     PanelOptions options_;
     PanelLiveState state_;
+    PanelRequestHandler requests_;
     ProgramFrameParser parser_;
     Timer ticker_;
     bool extended_ = false;

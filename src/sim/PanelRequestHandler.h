@@ -1,0 +1,63 @@
+#pragma once
+
+#include "LinkMessage.h"
+#include "PanelLayout.h"
+#include "PanelMemory.h"
+#include "PanelUsers.h"
+#include "SimulatedKeypad.h"
+
+#include <QString>
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <vector>
+
+namespace tolvex {
+
+class PanelLiveState;
+
+// What the panel does with the workstation's requests, the keypad's stream aside: block reads
+// of its memory ("U"), the user requests, the control commands (arm, disarm, clear alarm,
+// bypass, unbypass) and the keypad's keys. Every request is checked whole - length, check byte,
+// the operator's code, his rights, the item numbers - and refused with a result answer
+// otherwise; nothing in a request can reach outside the panel's tables.
+//
+// Block read "U": code[4] (packed, as the user requests), the bank-relative address (low byte
+// first, bit 15 set on the banked 64 and 128), the bank, the 8-bit sum. Refusals answer 111 with
+// "U": 129 a wrong sum, 130 a wrong length, bank or address, 1 a wrong code, 131 no read right.
+// Control commands answer 111 with their command code: 0 done, 1 a wrong code, 2 a missing
+// right or a partition the user may not operate, 129 a wrong XOR, 130 a wrong length, mask,
+// item or mode.
+class PanelRequestHandler
+{
+public:
+    PanelRequestHandler(PanelLiveState& state, PanelType type, const QString& firmware,
+                        const std::array<std::uint8_t, 5>& commIdentifier, int language);
+
+    // The answers to one checked message from the workstation, in the order they are sent; empty
+    // for a message the panel does not answer.
+    std::vector<LinkMessage> handle(const LinkMessage& request);
+
+    PanelMemory& memory() { return memory_; }
+    const PanelMemory& memory() const { return memory_; }
+    PanelUsers& users() { return users_; }
+    const PanelUsers& users() const { return users_; }
+    SimulatedKeypad& keypad() { return keypad_; }
+
+    // How often each image block was read (by block number of the 64 KiB image).
+    std::size_t blockReadCount(int block) const;
+    void resetCounts() { blockReads_.clear(); }
+
+private:
+    LinkMessage blockRead(const LinkMessage& r);
+    LinkMessage command(const LinkMessage& r);
+
+    PanelLiveState& state_;
+    PanelMemory memory_;
+    PanelUsers users_;
+    SimulatedKeypad keypad_;
+    std::map<int, std::size_t> blockReads_;
+};
+
+} // namespace tolvex

@@ -1,0 +1,396 @@
+#include "PanelUsers.h"
+
+#include "Cp1250.h"
+#include "PanelAnswer.h"
+#include "PanelCode.h"
+#include "PanelMemory.h"
+
+#include <algorithm>
+
+namespace tolvex {
+
+namespace {
+
+constexpr std::uint8_t kGetSelf = 0x60;
+constexpr std::uint8_t kGetList = 'a';
+constexpr std::uint8_t kRead = 'b';
+constexpr std::uint8_t kGetLocks = 'c';
+constexpr std::uint8_t kPutLocks = 'd';
+constexpr std::uint8_t kDelete = 'e';
+constexpr std::uint8_t kCreate = 'f';
+constexpr std::uint8_t kChange = 'g';
+
+constexpr int kServiceUser = 255;
+constexpr int kNewUserTemplate = 255; // the number a create request carries for a new user
+constexpr std::uint32_t kAllRights = 0xFFFFFF;
+constexpr std::size_t kChildrenAt = 32;
+// The link delivers this answer as 51 bytes: the children set from byte 32 is carried as far as
+// it fits (users 1..144), the sum in the last byte.
+constexpr std::size_t kListAnswerSize = 51;
+constexpr std::size_t kNameWidth = 16;
+
+std::uint32_t rightsOf(std::initializer_list<int> bits)
+{
+    std::uint32_t r = 0;
+    for (const int b : bits)
+        r |= 1u << b;
+    return r;
+}
+
+std::uint32_t lowMask(int count)
+{
+    return count >= 32 ? 0xFFFFFFFFu : (1u << count) - 1;
+}
+
+void appendLe(LinkMessage& m, std::uint32_t value, int bytes)
+{
+    for (int i = 0; i < bytes; ++i)
+        m.append(static_cast<std::uint8_t>(value >> (8 * i)));
+}
+
+std::uint32_t readLe(const LinkMessage& m, std::size_t at, int bytes)
+{
+    std::uint32_t v = 0;
+    for (int i = 0; i < bytes; ++i)
+        v |= std::uint32_t(m.byte(at + std::size_t(i))) << (8 * i);
+    return v;
+}
+
+void appendName(LinkMessage& m, const QString& name)
+{
+    QByteArray bytes = cp1250::encode(name).left(kNameWidth);
+    bytes.append(QByteArray(qsizetype(kNameWidth) - bytes.size(), '\0'));
+    for (const char c : bytes)
+        m.append(static_cast<std::uint8_t>(c));
+}
+
+bool telephoneCodeValid(std::uint16_t tel)
+{
+    if (tel == 0xFFFF) return true;
+    for (int i = 0; i < 4; ++i)
+        if (((tel >> (4 * i)) & 0xF) > 9) return false;
+    return true;
+}
+
+} // namespace
+
+PanelUsers::PanelUsers(PanelMemory& memory, bool laterFirmware)
+    : memory_(memory), laterFirmware_(laterFirmware)
+{
+    using namespace userRight;
+    const auto all = lowMask(memory_.layout().partitionCount);
+    const auto used = lowMask(memory_.usedPartitions());
+    add({.number = kServiceUser,
+         .name = QStringLiteral("Serwis"),
+         .code = QStringLiteral("12345"),
+         .partitions = all,
+         .rights = kAllRights});
+    add({.number = 241,
+         .name = QStringLiteral("Jan Kowalski"),
+         .code = QStringLiteral("1111"),
+         .partitions = used,
+         .rights = kAllRights,
+         .area = 0,
+         .creator = kServiceUser});
+    add({.number = 1,
+         .name = QStringLiteral("Anna Żak"),
+         .code = QStringLiteral("2222"),
+         .partitions = 0x3,
+         .rights = rightsOf(
+             {kArm, kDisarm, kClearPartitionAlarm, kChangeOwnCode, kBypassZones, kReadEvents, kViewInTolvex}),
+         .area = 0,
+         .creator = 241,
+         .locks = {0x03, 0, 0, 0, 0, 0, 0, 0}});
+    add({.number = 2,
+         .name = QStringLiteral("Piotr Wiśniewski"),
+         .code = QStringLiteral("3333"),
+         .partitions = 0x1,
+         .rights = rightsOf({kArm, kViewInTolvex}),
+         .area = 0,
+         .creator = 241});
+    refreshServiceAreas();
+}
+
+int PanelUsers::areaCount() const
+{
+    return memory_.layout().areaCount;
+}
+
+int PanelUsers::userCount() const
+{
+    return memory_.layout().userCount;
+}
+
+const PanelUser* PanelUsers::user(int number) const
+{
+    const auto it = users_.find(number);
+    return it == users_.end() ? nullptr : &it->second;
+}
+
+const PanelUser* PanelUsers::findByCode(QStringView digits) const
+{
+    if (digits.size() < 4) return nullptr;
+    for (const auto& [n, u] : users_)
+        if (u.code == digits) return &u;
+    return nullptr;
+}
+
+PanelUsers::Operator PanelUsers::identify(QStringView digits) const
+{
+    const PanelUser* u = findByCode(digits);
+    if (u == nullptr) return {nullptr, panelResult::kWrongCode};
+    if ((u->number == kServiceUser && serviceBlocked_) || !u->has(userRight::kViewInTolvex))
+        return {nullptr, panelResult::kNoReadRight};
+    return {u, panelResult::kDone};
+}
+
+void PanelUsers::add(PanelUser user)
+{
+    place(user);
+    users_[user.number] = std::move(user);
+}
+
+void PanelUsers::place(const PanelUser& u)
+{
+    SystemModel& m = memory_.model();
+    const PanelLayout& l = m.layout();
+    if (isSlot(u.number)) {
+        const auto slot = std::uint32_t(u.number - 1);
+        m.image().at(l.userTableA + slot) = u.creator;
+        m.image().at(l.userTableB + slot) = u.type;
+        m.writeText(l.userNames + slot * kNameWidth, kNameWidth, u.name);
+    } else if (isAdmin(u.number)) {
+        const auto area = std::uint32_t(u.number - 241);
+        m.writeText(l.adminNames + area * kNameWidth, kNameWidth, u.name);
+        m.image().at(l.adminTable + area) = 1;
+        m.image().at(l.areaPresent) |= std::uint8_t(1u << area);
+    }
+}
+
+void PanelUsers::unplace(int number)
+{
+    SystemModel& m = memory_.model();
+    const PanelLayout& l = m.layout();
+    if (isSlot(number)) {
+        const auto slot = std::uint32_t(number - 1);
+        m.image().at(l.userTableA + slot) = 0;
+        m.image().at(l.userTableB + slot) = 0;
+        m.writeText(l.userNames + slot * kNameWidth, kNameWidth, {});
+    } else if (isAdmin(number)) {
+        const auto area = std::uint32_t(number - 241);
+        m.writeText(l.adminNames + area * kNameWidth, kNameWidth, {});
+        m.image().at(l.adminTable + area) = 0;
+        m.image().at(l.areaPresent) &= std::uint8_t(~(1u << area));
+    }
+}
+
+void PanelUsers::refreshServiceAreas()
+{
+    // The service user's telephone code field carries the set of areas whose administrators exist.
+    std::uint16_t areas = 0;
+    for (int a = 1; a <= areaCount(); ++a)
+        if (users_.contains(240 + a)) areas |= std::uint16_t(1u << (a - 1));
+    users_[kServiceUser].telCode = areas;
+}
+
+bool PanelUsers::isUserRequest(std::uint8_t command)
+{
+    return command == kGetSelf || (command >= kGetList && command <= kChange);
+}
+
+LinkMessage PanelUsers::handle(const LinkMessage& request)
+{
+    const std::uint8_t cmd = request.command();
+    const std::size_t n = laterFirmware_ ? 1 : 0;
+    std::size_t length = 7;
+    if (cmd == kGetSelf) length = 6;
+    if (cmd == kPutLocks) length = 15;
+    if (cmd == kCreate || cmd == kChange) length = 38 + n;
+    if (request.size() != length) return resultAnswer(cmd, panelResult::kBadParameters);
+    if (!sumMatches(request)) return resultAnswer(cmd, panelResult::kBadCheck);
+
+    const Operator op = identify(digitsOfPackedCode(request.bytes().subspan(1, 4)));
+    if (op.user == nullptr) return resultAnswer(cmd, op.result);
+    if (cmd == kGetSelf) return selfAnswer(*op.user);
+    if (cmd == kCreate) return write(request, *op.user);
+
+    const std::uint8_t number = request.byte(5);
+    const PanelUser* target = user(number);
+    if (target == nullptr) return userResultAnswer(cmd, panelResult::kNoSuchUser, number);
+    const bool self = target->number == op.user->number;
+    const bool manages =
+        op.user->has(userRight::kManageUsers) && (op.user->number == kServiceUser || isSlot(target->number));
+    switch (cmd) {
+    case kGetList:
+        if (!self && !manages) return userResultAnswer(cmd, panelResult::kNoRight, number);
+        return listAnswer(*target);
+    case kRead:
+        if (!self && !manages) return userResultAnswer(cmd, panelResult::kNoRight, number);
+        return readAnswer(*target);
+    case kGetLocks:
+        if (!self && !manages) return userResultAnswer(cmd, panelResult::kNoRight, number);
+        return locksAnswer(*target);
+    case kPutLocks:
+        if (!manages) return userResultAnswer(cmd, panelResult::kNoRight, number);
+        std::ranges::copy(request.bytes().subspan(6, 8), users_[number].locks.begin());
+        return userResultAnswer(cmd, panelResult::kDone, number);
+    case kDelete:
+        return remove(request, *op.user);
+    case kChange:
+        return write(request, *op.user);
+    default:
+        return resultAnswer(cmd, panelResult::kBadParameters);
+    }
+}
+
+LinkMessage PanelUsers::selfAnswer(const PanelUser& u) const
+{
+    LinkMessage m(kGetSelf);
+    m.append(static_cast<std::uint8_t>(u.number));
+    appendLe(m, u.telCode, 2);
+    appendLe(m, u.partitions, 4);
+    m.append(u.type);
+    m.append(u.time);
+    appendLe(m, u.rights, 3);
+    appendName(m, u.name);
+    m.append(static_cast<std::uint8_t>(u.area & 0x07));
+    appendSum(m);
+    return m;
+}
+
+LinkMessage PanelUsers::listAnswer(const PanelUser& u) const
+{
+    std::array<std::uint8_t, 30> children{};
+    for (const auto& [n, other] : users_)
+        if (isSlot(n) && other.creator == u.number)
+            children.at(std::size_t(n - 1) / 8) |= std::uint8_t(1u << ((n - 1) % 8));
+    LinkMessage m(kGetList);
+    m.append(static_cast<std::uint8_t>(u.number));
+    while (m.size() < kChildrenAt)
+        m.append(0);
+    m.append(std::span(children).first(kListAnswerSize - 1 - kChildrenAt));
+    appendSum(m);
+    return m;
+}
+
+LinkMessage PanelUsers::readAnswer(const PanelUser& u) const
+{
+    LinkMessage m(kRead);
+    m.append(static_cast<std::uint8_t>(u.number));
+    appendLe(m, u.partitions, 4);
+    m.append(u.type);
+    m.append(u.time);
+    if (laterFirmware_) m.append(u.scheduleDays);
+    appendLe(m, u.rights, 3);
+    appendName(m, u.name);
+    m.append(static_cast<std::uint8_t>(u.area & 0x07));
+    appendSum(m);
+    return m;
+}
+
+LinkMessage PanelUsers::locksAnswer(const PanelUser& u) const
+{
+    LinkMessage m(kGetLocks);
+    m.append(static_cast<std::uint8_t>(u.number));
+    m.append(u.locks);
+    appendSum(m);
+    return m;
+}
+
+LinkMessage PanelUsers::write(const LinkMessage& r, const PanelUser& op)
+{
+    const std::uint8_t cmd = r.command();
+    const std::size_t n = laterFirmware_ ? 1 : 0;
+    const int requested = r.byte(5);
+    const bool service = op.number == kServiceUser;
+    int number = requested;
+    PanelUser u;
+    if (cmd == kCreate) {
+        if (requested == kNewUserTemplate) {
+            if (!op.has(userRight::kManageUsers))
+                return userResultAnswer(cmd, panelResult::kNoRight, r.byte(5));
+            number = 0;
+            for (int s = 1; s <= userCount() && number == 0; ++s)
+                if (!users_.contains(s)) number = s;
+            if (number == 0) return userResultAnswer(cmd, panelResult::kBadParameters, r.byte(5));
+            u.creator = static_cast<std::uint8_t>(op.number);
+            u.area = op.area;
+        } else if (isAdmin(requested)) {
+            if (!service) return userResultAnswer(cmd, panelResult::kNoRight, r.byte(5));
+            if (users_.contains(requested)) return userResultAnswer(cmd, panelResult::kUserExists, r.byte(5));
+            u.creator = kServiceUser;
+            u.area = static_cast<std::uint8_t>(requested - 241);
+        } else {
+            return userResultAnswer(cmd, panelResult::kBadParameters, r.byte(5));
+        }
+        u.number = number;
+    } else {
+        const auto it = users_.find(requested);
+        if (it == users_.end()) return userResultAnswer(cmd, panelResult::kNoSuchUser, r.byte(5));
+        u = it->second;
+        const bool self = requested == op.number;
+        const bool allowed = self ? op.has(userRight::kChangeOwnCode)
+                                  : op.has(userRight::kManageUsers) && (service || isSlot(requested));
+        if (!allowed) return userResultAnswer(cmd, panelResult::kNoRight, r.byte(5));
+    }
+    const auto result = [&](std::uint8_t code) {
+        return userResultAnswer(cmd, code, static_cast<std::uint8_t>(number));
+    };
+
+    const bool codeGiven =
+        std::ranges::any_of(r.bytes().subspan(6, 4), [](std::uint8_t b) { return b != 0; });
+    if (codeGiven || cmd == kCreate) {
+        const QString digits = digitsOfPackedCode(r.bytes().subspan(6, 4));
+        const PanelUser* owner = findByCode(digits);
+        if (digits.size() < 4 || (owner != nullptr && owner->number != number))
+            return result(panelResult::kBadUserCode);
+        u.code = digits;
+    }
+    const auto tel = static_cast<std::uint16_t>(readLe(r, 10, 2));
+    if (!telephoneCodeValid(tel)) return result(panelResult::kBadTelephoneCode);
+    const std::uint32_t partitions = readLe(r, 12, 4);
+    const std::uint8_t type = r.byte(16);
+    const std::uint8_t time = r.byte(17);
+    const std::uint8_t days = n == 1 ? r.byte(18) : std::uint8_t{255};
+    const std::uint32_t rights = readLe(r, 18 + n, 3);
+    const auto nameBytes = r.bytes().subspan(21 + n, kNameWidth);
+    const auto nameEnd = std::ranges::find(nameBytes, std::uint8_t{0});
+    const QString name = cp1250::decode(nameBytes.first(std::size_t(nameEnd - nameBytes.begin())));
+
+    if (!service && ((rights & ~op.rights) != 0 || (partitions & ~op.partitions) != 0))
+        return result(panelResult::kRightsTooWide);
+    if ((partitions & ~lowMask(memory_.layout().partitionCount)) != 0)
+        return result(panelResult::kRightsTooWide);
+    const bool timeOk = type > 10                  ? false
+                        : (type == 2 || type == 3) ? time >= 1
+                        : type == 7                ? time >= 1 && time <= 109
+                        : type == 10               ? time >= 1 && time <= 8 && days >= 1
+                                                   : true;
+    if (!timeOk) return result(panelResult::kBadData);
+
+    u.telCode = tel == 0xFFFF ? u.telCode : tel;
+    u.partitions = partitions;
+    u.type = type;
+    u.time = time;
+    u.scheduleDays = days;
+    u.rights = rights & kAllRights;
+    u.name = name;
+    add(u);
+    refreshServiceAreas();
+    return result(panelResult::kDone);
+}
+
+LinkMessage PanelUsers::remove(const LinkMessage& r, const PanelUser& op)
+{
+    const int number = r.byte(5);
+    const bool service = op.number == kServiceUser;
+    const bool allowed = number != kServiceUser && number != op.number && op.has(userRight::kManageUsers) &&
+                         (service || isSlot(number));
+    if (!allowed) return userResultAnswer(kDelete, panelResult::kNoRight, r.byte(5));
+    unplace(number);
+    users_.erase(number);
+    refreshServiceAreas();
+    return userResultAnswer(kDelete, panelResult::kDone, r.byte(5));
+}
+
+} // namespace tolvex
