@@ -181,7 +181,12 @@ void TSerialPort::stopResponseTimer()
 
 void TSerialPort::startResponseTimer()
 {
-    responseTimer_.start();
+    // Enabling a window timer that already runs leaves its interval running: the connection
+    // step enables it every second while it waits for the identification, and a restart each
+    // time would keep the 1500 ms expiry from ever coming. A fresh interval after a write comes
+    // from the writer, which stops the timer first.
+    if (!responseTimer_.isActive())
+        responseTimer_.start();
 }
 
 void TSerialPort::setResponseTimer(int intervalMs, bool enabled, int tag)

@@ -1,0 +1,295 @@
+#include "Workstation.h"
+
+#include "DiagnosticsLog.h"
+#include "LinkPort.h"
+#include "SystemDataFile.h"
+#include "TimerService.h"
+#include "UserCode.h"
+
+#include <algorithm>
+
+namespace tolvex {
+
+namespace {
+constexpr std::uint32_t kWorkstationFields = 0xC000;
+}
+
+Workstation::Workstation(TimerService& timerService, DiagnosticsLog& diagnostics, LinkPort& port, QObject* parent)
+    : QObject(parent), timers(timerService), log(diagnostics), live(model), session(timers, log, port),
+      commandLink(session), commands(commandLink, timers, log, model), userProtocol(users, model, commandLink, log),
+      blocks(model, session, timers, log), keypad(timers, model, live, log, *this), login(timers, *this),
+      driver(session, driverHooks())
+{
+    session.setRouteHandler(LinkRoute::StateMessages,
+                            [this](const LinkMessage& m, int bodyLength) { live.onStateMessage(m, bodyLength); });
+    session.setRouteHandler(LinkRoute::Keypad, [this](const LinkMessage& m, int) { keypad.onKeypadMessage(m); });
+    commands.attach(session);
+    userProtocol.attach(session);
+    userProtocol.bindResults(commands);
+    blocks.attach();
+
+    auto& ch = commands.hooks();
+    ch.beep = [this] { beep(); };
+    ch.showErrorBox = [this](const QString& text) { showError(text); };
+    ch.setPendingMessage = [this](const QString& text) { showError(text); };
+    ch.dropLink = [this] { dropLink(); };
+    ch.passwordRefused = [this](bool) { login.onCodeRefused(); };
+
+    auto& uh = userProtocol.hooks();
+    uh.selfAnswer = [this](int user, bool) {
+        const UserRecord* record = users.record(user);
+        LoginUser answer;
+        answer.number = user;
+        answer.valid = true;
+        if (record) {
+            answer.name = record->name;
+            const std::uint32_t r = record->rights;
+            answer.rights = QByteArray(reinterpret_cast<const char*>(&r), 3);
+        }
+        login.onOwnRecord(answer);
+    };
+    uh.setPendingMessage = [this](const QString& text) { showError(text); };
+    uh.markChangedNamesUnread = [this] { blocks.readNamesAgain(); };
+
+    BlockReaderHooks bh;
+    bh.operatorNumber = [this] { return users.loggedInUser(); };
+    bh.operatorCode = [this] { return users.operatorCode(); };
+    bh.keypadKeyRecentlyPressed = [this] { return timers.nowMs() < keysHeldUntilMs_; };
+    bh.userSlot = [this](int slot, std::uint8_t creator) {
+        if (UserRecord* r = users.record(slot + 1))
+            r->creator = creator;
+    };
+    blocks.setHooks(std::move(bh));
+
+    connect(&login, &OperatorLogin::closeRequested, this, [this](bool) {
+        if (login.shown())
+            login.escape();
+    });
+}
+
+Workstation::~Workstation() = default;
+
+ConnectionHooks Workstation::driverHooks()
+{
+    ConnectionHooks h;
+    h.loggedInUser = [this] { return users.loggedIn() ? users.loggedInUser() : -1; };
+    h.operatorRights = [this] {
+        const UserRecord* r = users.operatorRecord();
+        return r ? r->rights : 0u;
+    };
+    h.passwordWindowShowing = [this] { return login.shown(); };
+    h.showPasswordWindow = [this] { login.openForLogin(); };
+    h.submitPassword = [this](const QString& code) { submitCode(code); };
+    h.showError = [this](const QString& text) { showError(text); };
+    h.areaCount = [this] { return static_cast<int>(model.layout().areaCount); };
+    h.gaugeKind = [this] { return blocks.progress().reading ? 1 : 0; };
+    h.requestNextBlock = [this] { blocks.requestNextBlock(); };
+    h.planNextStage = [this] { return blocks.planNextStage(); };
+    // The event memory arrives with its own reader; until then there is nothing to start.
+    h.eventAutoRead = [] { return true; };
+    h.everythingLoaded = [this] { return blocks.everythingRead(); };
+    return h;
+}
+
+bool Workstation::connectKeypad(const QString& portName, const std::optional<QString>& password)
+{
+    linkDropped_ = false;
+    users.clear();
+    login.resetLogin();
+    blocks.connectionStarted();
+    keypad.connectionStarted();
+    live.clear();
+    if (password)
+        driver.setPendingPassword(*password);
+    driver.rearmLinkLossWatch();
+    if (!session.connectKeypad(portName))
+        return false;
+    tick_.emplace(timers, 1000, [this] { tick(); });
+    tick_->start();
+    return true;
+}
+
+void Workstation::stop()
+{
+    tick_.reset();
+    session.closePort(session.keypadPort);
+}
+
+void Workstation::tick()
+{
+    driver.connectionStep();
+    live.tickHold();
+}
+
+void Workstation::submitCode(const QString& code)
+{
+    if (!login.shown())
+        login.openForLogin();
+    login.editCode(code);
+    login.pressOk();
+}
+
+QStringList Workstation::takeErrors()
+{
+    QStringList out;
+    out.swap(errors_);
+    return out;
+}
+
+void Workstation::dropTheLink()
+{
+    linkDropped_ = true;
+    tick_.reset();
+    session.closePort(session.keypadPort);
+}
+
+// ---- KeypadHost ----
+
+void Workstation::queueKeypadMessage(const KeypadMessage& message)
+{
+    session.queueCommand(message.toLinkMessage());
+}
+
+bool Workstation::panelIdentified() const
+{
+    return session.panelIdentified;
+}
+
+bool Workstation::operatorLoggedIn() const
+{
+    return users.loggedIn();
+}
+
+bool Workstation::modemLink() const
+{
+    return session.modemLink;
+}
+
+QString Workstation::keypadVersionText() const
+{
+    return session.keypadVersionText;
+}
+
+bool Workstation::identificationBlockedByWindow() const
+{
+    // The password window greets the operator for a moment after the login; the panel's
+    // identification must not wait for it to close.
+    return login.shown() && login.loggedInUser() < 0;
+}
+
+void Workstation::setTerminalMode(bool on)
+{
+    session.terminalOn = on;
+}
+
+void Workstation::setPanelIdentified(const QString& firmwareVersion)
+{
+    session.panelIdentified = true;
+    session.firmwareVersion = firmwareVersion;
+}
+
+void Workstation::markCommunicationVerified()
+{
+    blocks.markIdentifierVerified();
+}
+
+void Workstation::storeSystemAfterIdentification()
+{
+    if (systemFolder_.isEmpty())
+        return;
+    // The stored system brings back what was read before (names, configuration); the connection
+    // fields and the panel type of this connection are kept over it.
+    const std::uint8_t type = model.panelType();
+    std::vector<std::uint8_t> fields(model.image().begin() + kWorkstationFields, model.image().end());
+    const auto loaded = SystemDataFile::loadSystem(systemFolder_, SystemDataFile::kFileName, model);
+    std::copy(fields.begin(), fields.end(), model.image().begin() + kWorkstationFields);
+    model.selectPanelType(type);
+    const auto stored = SystemDataFile::storeSystem(systemFolder_, SystemDataFile::kFileName, model,
+                                                    loaded.ok ? std::span<const MapEntry>(loaded.maps)
+                                                              : std::span<const MapEntry>());
+    if (!stored.ok)
+        showError(stored.error);
+}
+
+void Workstation::markConfigurationForRereading()
+{
+    blocks.markConfigurationUnread();
+}
+
+void Workstation::setConnectionText(const QString& text)
+{
+    connectionText_ = text;
+}
+
+void Workstation::refusePanel(const QString& errorText)
+{
+    beep();
+    showError(errorText);
+    dropTheLink();
+}
+
+void Workstation::holdBackBlockReading(int lcdTicks)
+{
+    keysHeldUntilMs_ = timers.nowMs() + static_cast<std::int64_t>(lcdTicks) * VirtualKeypad::kLcdTickMs;
+}
+
+void Workstation::setTroublesTimer(bool troublesPresent)
+{
+    troublesPresent_ = troublesPresent;
+}
+
+// ---- LoginHost ----
+
+bool Workstation::offline() const
+{
+    return session.offline;
+}
+
+bool Workstation::ipLink() const
+{
+    return session.ipLink;
+}
+
+void Workstation::requestOwnRecord(const QString& code)
+{
+    userProtocol.User_GetSelf(code);
+}
+
+void Workstation::beep()
+{
+    ++beeps_;
+}
+
+void Workstation::operatorLoggedIn(const LoginUser&, const QString&)
+{
+    // The user protocol has already made the answering user the operator and kept the encoded
+    // code in his record; the typed text is not kept anywhere else.
+    driver.rearmLinkLossWatch();
+}
+
+void Workstation::sendRelayText(const QString&)
+{
+    // The TCP/IP relay announcement arrives with the TCP/IP link.
+}
+
+void Workstation::setNoAnswerTicks(int ticks)
+{
+    driver.noAnswerTicks = static_cast<std::uint16_t>(std::clamp(ticks, 0, 0xFFFF));
+}
+
+void Workstation::showError(const QString& text)
+{
+    errors_ << text;
+}
+
+void Workstation::dropLink()
+{
+    dropTheLink();
+}
+
+void Workstation::closedWithoutOperator()
+{
+    dropTheLink();
+}
+
+} // namespace tolvex

@@ -1,0 +1,113 @@
+#pragma once
+
+#include "BlockReader.h"
+#include "ConnectionDriver.h"
+#include "ControlCommands.h"
+#include "KeypadHost.h"
+#include "LiveState.h"
+#include "LoginHost.h"
+#include "OperatorLogin.h"
+#include "SessionCommandLink.h"
+#include "SystemModel.h"
+#include "TSerialPort.h"
+#include "UserProtocol.h"
+#include "UserTable.h"
+#include "VirtualKeypad.h"
+
+#include <QObject>
+#include <QStringList>
+
+namespace tolvex {
+
+class DiagnosticsLog;
+class LinkPort;
+class TimerService;
+
+// One workstation's connection to one alarm system, without windows: the session on a port,
+// the model and live state, the keypad, the login, the user protocol, the block reader, the
+// control commands and the once-a-second connection step, wired to one another the way the
+// program runs them. The windows bind to these members; tests drive the whole of it against
+// the simulated panel.
+class Workstation : public QObject, private KeypadHost, private LoginHost
+{
+    Q_OBJECT
+
+public:
+    Workstation(TimerService& timers, DiagnosticsLog& log, LinkPort& port, QObject* parent = nullptr);
+    ~Workstation() override;
+
+    // The alarm system's folder, where its "Std.dat" is kept; empty: nothing is stored.
+    void setSystemFolder(const QString& folder) { systemFolder_ = folder; }
+    // Opens the keypad link on the named port and starts the one-second step. A command-line
+    // code ("PASS:") is submitted to the password window as soon as it opens.
+    bool connectKeypad(const QString& portName, const std::optional<QString>& password = std::nullopt);
+    void stop();
+
+    // The password window was answered: the operator typed a code and pressed OK.
+    void submitCode(const QString& code);
+
+    // What the windows show: texts of error boxes not yet shown, the connection text.
+    QStringList takeErrors();
+    QString connectionText() const { return connectionText_; }
+    bool linkDropped() const { return linkDropped_; }
+    int beeps() const { return beeps_; }
+
+    TimerService& timers;
+    DiagnosticsLog& log;
+    SystemModel model;
+    LiveState live;
+    TSerialPort session;
+    SessionCommandLink commandLink;
+    ControlCommands commands;
+    UserTable users;
+    UserProtocol userProtocol;
+    BlockReader blocks;
+    VirtualKeypad keypad;
+    OperatorLogin login;
+    ConnectionDriver driver;
+
+private:
+    ConnectionHooks driverHooks();
+    void tick();
+    void dropTheLink();
+
+    // KeypadHost
+    void queueKeypadMessage(const KeypadMessage& message) override;
+    bool panelIdentified() const override;
+    bool operatorLoggedIn() const override;
+    bool modemLink() const override;
+    QString keypadVersionText() const override;
+    bool identificationBlockedByWindow() const override;
+    void setTerminalMode(bool on) override;
+    void setPanelIdentified(const QString& firmwareVersion) override;
+    void markCommunicationVerified() override;
+    void storeSystemAfterIdentification() override;
+    void markConfigurationForRereading() override;
+    void setConnectionText(const QString& text) override;
+    void refusePanel(const QString& errorText) override;
+    void holdBackBlockReading(int lcdTicks) override;
+    void setTroublesTimer(bool troublesPresent) override;
+
+    // LoginHost
+    bool offline() const override;
+    bool ipLink() const override;
+    void requestOwnRecord(const QString& code) override;
+    void beep() override;
+    void operatorLoggedIn(const LoginUser& user, const QString& code) override;
+    void sendRelayText(const QString& text) override;
+    void setNoAnswerTicks(int ticks) override;
+    void showError(const QString& text) override;
+    void dropLink() override;
+    void closedWithoutOperator() override;
+
+    QString systemFolder_;
+    QStringList errors_;
+    QString connectionText_;
+    bool linkDropped_ = false;
+    bool troublesPresent_ = false;
+    int beeps_ = 0;
+    std::int64_t keysHeldUntilMs_ = -1;
+    std::optional<Timer> tick_;
+};
+
+} // namespace tolvex
