@@ -22,6 +22,6 @@ echo "== Tests (release, all)"
 ctest --test-dir build/release --output-on-failure -j"$jobs"
 
 echo "== Tests (sanitizers, no windows)"
-ctest --test-dir build/asan --output-on-failure -j"$jobs" -L nowindow
+ctest --test-dir build/asan --output-on-failure -j"$jobs" -L nowindow -LE realtime
 
 echo "All tests passed."
