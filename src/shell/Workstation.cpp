@@ -61,6 +61,12 @@ Workstation::Workstation(TimerService& timerService, DiagnosticsLog& diagnostics
     };
     blocks.setHooks(std::move(bh));
 
+    // The identifier warning is the connection driver's box to show.
+    connect(&blocks, &BlockReader::warningRaised, this, [this](const QString& text) {
+        showError(text);
+        blocks.clearPendingWarning();
+    });
+
     connect(&login, &OperatorLogin::closeRequested, this, [this](bool) {
         if (login.shown())
             login.escape();

@@ -109,3 +109,17 @@ TEST(WholeSequence, WrongCodeIsRefusedAndFourRefusalsCloseThePasswordWindow)
     EXPECT_FALSE(s.ws.session.panelIdentified);
     EXPECT_GE(s.ws.beeps(), 1);
 }
+
+TEST(WholeSequence, PanelWithAnotherIdentifierIsWarnedAboutAndItsIdentifierNotKept)
+{
+    PanelOptions options;
+    options.type = kAltrina32;
+    options.firmware = QStringLiteral("103");
+    options.commIdentifier = kForeignCommIdentifier;
+    Sequence s(options);
+    ASSERT_TRUE(s.ws.connectKeypad(QStringLiteral("COM3"), QStringLiteral("12345")));
+    s.timers.advanceBy(120'000);
+    ASSERT_TRUE(s.ws.session.panelIdentified);
+    EXPECT_TRUE(s.ws.takeErrors().contains(BlockReader::identifierWarningText()));
+    EXPECT_EQ(s.ws.model.hexField(s.ws.model.layout().commIdentifier), "0000000000");
+}
