@@ -123,3 +123,29 @@ TEST(WholeSequence, PanelWithAnotherIdentifierIsWarnedAboutAndItsIdentifierNotKe
     EXPECT_TRUE(s.ws.takeErrors().contains(BlockReader::identifierWarningText()));
     EXPECT_EQ(s.ws.model.hexField(s.ws.model.layout().commIdentifier), "0000000000");
 }
+
+TEST(WholeSequence, UnsupportedFirmwareAndTheOlderPanelAreRefusedAndTheLinkDropped)
+{
+    struct Case
+    {
+        const char* firmware;
+        bool olderPanel;
+    };
+    for (const Case c : {Case{"105", false}, Case{"104", true}}) {
+        SCOPED_TRACE(c.firmware);
+        PanelOptions options;
+        options.firmware = QString::fromLatin1(c.firmware);
+        options.olderPanel = c.olderPanel;
+        Sequence s(options);
+        ASSERT_TRUE(s.ws.connectKeypad(QStringLiteral("COM3"), QStringLiteral("12345")));
+        s.timers.advanceBy(60'000);
+        EXPECT_TRUE(s.ws.linkDropped());
+        EXPECT_FALSE(s.ws.session.panelIdentified);
+        EXPECT_FALSE(s.ws.session.keypadPortOpen());
+        const QStringList errors = s.ws.takeErrors();
+        ASSERT_FALSE(errors.isEmpty());
+        EXPECT_TRUE(errors.last().contains(c.olderPanel ? QStringLiteral("Ridan v.1.05.12")
+                                                        : QStringLiteral("Dalsza komunikacja jest niemożliwa")))
+            << errors.last().toStdString();
+    }
+}
