@@ -1,5 +1,6 @@
 #include "Workstation.h"
 
+#include "Cp1250.h"
 #include "DiagnosticsLog.h"
 #include "LinkPort.h"
 #include "SystemDataFile.h"
@@ -16,6 +17,7 @@ constexpr std::uint32_t kWorkstationFields = 0xC000;
 
 Workstation::Workstation(TimerService& timerService, DiagnosticsLog& diagnostics, LinkPort& port, QObject* parent)
     : QObject(parent), timers(timerService), log(diagnostics), live(model), session(timers, log, port),
+      relay(timers, session),
       commandLink(session), commands(commandLink, timers, log, model), userProtocol(users, model, commandLink, log),
       blocks(model, session, timers, log), keypad(timers, model, live, log, *this), login(timers, *this),
       driver(session, driverHooks())
@@ -84,6 +86,7 @@ ConnectionHooks Workstation::driverHooks()
         return r ? r->rights : 0u;
     };
     h.passwordWindowShowing = [this] { return login.shown(); };
+    h.tcpClientRunning = [this] { return relay.clientRunning(); };
     h.showPasswordWindow = [this] { login.openForLogin(); };
     h.submitPassword = [this](const QString& code) { submitCode(code); };
     h.showError = [this](const QString& text) { showError(text); };
@@ -97,7 +100,7 @@ ConnectionHooks Workstation::driverHooks()
     return h;
 }
 
-bool Workstation::connectKeypad(const QString& portName, const std::optional<QString>& password)
+void Workstation::prepareConnection(const std::optional<QString>& password)
 {
     linkDropped_ = false;
     users.clear();
@@ -108,6 +111,13 @@ bool Workstation::connectKeypad(const QString& portName, const std::optional<QSt
     if (password)
         driver.setPendingPassword(*password);
     driver.rearmLinkLossWatch();
+}
+
+bool Workstation::connectKeypad(const QString& portName, const std::optional<QString>& password)
+{
+    // Choosing another link ends the TCP/IP client.
+    relay.stop();
+    prepareConnection(password);
     if (!session.connectKeypad(portName))
         return false;
     tick_.emplace(timers, 1000, [this] { tick(); });
@@ -115,9 +125,31 @@ bool Workstation::connectKeypad(const QString& portName, const std::optional<QSt
     return true;
 }
 
+bool Workstation::connectRelay(const RelaySettings& settings, const std::optional<QString>& password)
+{
+    relay.stop();
+    prepareConnection(password);
+    session.resetConnectState();
+    // Our relay server passes the keypad's stream through, so the keypad is probed for the
+    // extended framing as on the keypad link; behind the module the probe is left out and the
+    // basic framing kept.
+    if (settings.relayServer)
+        session.selectKeypadFraming();
+    relay.start(settings);
+    tick_.emplace(timers, 1000, [this] { tick(); });
+    tick_->start();
+    return true;
+}
+
+void Workstation::stopRelay()
+{
+    relay.stop();
+}
+
 void Workstation::stop()
 {
     tick_.reset();
+    relay.stop();
     session.closePort(session.keypadPort);
 }
 
@@ -146,6 +178,7 @@ void Workstation::dropTheLink()
 {
     linkDropped_ = true;
     tick_.reset();
+    relay.stop();
     session.closePort(session.keypadPort);
 }
 
@@ -273,9 +306,13 @@ void Workstation::operatorLoggedIn(const LoginUser&, const QString&)
     driver.rearmLinkLossWatch();
 }
 
-void Workstation::sendRelayText(const QString&)
+void Workstation::sendRelayText(const QString& text)
 {
-    // The TCP/IP relay announcement arrives with the TCP/IP link.
+    // The announcement travels like any message: framed for the keypad and queued for the
+    // relay, which recognises it by its "User:".
+    const QByteArray bytes = cp1250::encode(text);
+    session.sendMessage(LinkMessage::fromBytes(
+        {reinterpret_cast<const std::uint8_t*>(bytes.constData()), static_cast<std::size_t>(bytes.size())}));
 }
 
 void Workstation::setNoAnswerTicks(int ticks)

@@ -8,8 +8,10 @@
 #include "LoginHost.h"
 #include "OperatorLogin.h"
 #include "SessionCommandLink.h"
+#include "RelaySettings.h"
 #include "SystemModel.h"
 #include "TSerialPort.h"
+#include "TcpIpStatus.h"
 #include "UserProtocol.h"
 #include "UserTable.h"
 #include "VirtualKeypad.h"
@@ -41,6 +43,16 @@ public:
     // Opens the keypad link on the named port and starts the one-second step. A command-line
     // code ("PASS:") is submitted to the password window as soon as it opens.
     bool connectKeypad(const QString& portName, const std::optional<QString>& password = std::nullopt);
+    // Opens the TCP/IP link to the relay (our relay server or the Lanbo module, as the settings
+    // say) and starts the one-second step: the session frames as a keypad link would for our
+    // relay server (keypad probe, extended framing first) and in the basic framing without a
+    // probe for the module; `relay` keeps a client connected, retrying every 3 s. A password is
+    // submitted as for connectKeypad.
+    bool connectRelay(const RelaySettings& settings, const std::optional<QString>& password = std::nullopt);
+    // Stops the TCP/IP client and its retry timer and clears the status lines; the session's
+    // ipLink stays as it is (the next connect chooses the link).
+    void stopRelay();
+    // Stops the step and every link (serial port, TCP/IP client).
     void stop();
 
     // The password window was answered: the operator typed a code and pressed OK.
@@ -57,6 +69,8 @@ public:
     SystemModel model;
     LiveState live;
     TSerialPort session;
+    // The TCP/IP link's client and what its status window shows (TForm3 binds to it).
+    TcpIpStatus relay;
     SessionCommandLink commandLink;
     ControlCommands commands;
     UserTable users;
@@ -68,6 +82,7 @@ public:
 
 private:
     ConnectionHooks driverHooks();
+    void prepareConnection(const std::optional<QString>& password);
     void tick();
     void dropTheLink();
 

@@ -26,6 +26,13 @@ constexpr Option kOptions[] = {
      "Serve the byte stream over TCP on 127.0.0.1:port to one client at a time "
      "(a second client is closed at once); 0 picks a free port. The port is "
      "printed on the line after the pseudo-terminal's path, or first without --pty."},
+    {"lanbo", "port",
+     "Serve the panel as the Ethernet module Lanbo on 127.0.0.1:port (the TCP/IP link's "
+     "enciphered relay protocol, one client at a time); 0 picks a free port. The port is "
+     "printed on the line after the pseudo-terminal's path and the --listen port."},
+    {"lanbo-key", "text", "The module's access key (12 characters are used). Default Q7W2E9R4T6Y1."},
+    {"lanbo-version", "X.YZ", "The module version in its greeting. Default 1.02."},
+    {"lanbo-not-ready", nullptr, "The module reports the panel not ready and lets every client go."},
     {"basic-only", nullptr, "An old keypad that knows only the basic framing."},
     {"old-panel", nullptr, "An older panel model that identifies itself with the 5-character form."},
     {"wrong-identifier", nullptr, "A communication identifier that a fresh system does not match."},
@@ -138,7 +145,27 @@ PanelSimParse parsePanelSimArguments(const QStringList& arguments)
         }
         a.listenPort = static_cast<std::uint16_t>(port);
     }
-    a.pty = parser.isSet(QStringLiteral("pty")) || !a.listenPort;
+    if (parser.isSet(QStringLiteral("lanbo"))) {
+        bool ok = false;
+        const uint port = parser.value(QStringLiteral("lanbo")).toUInt(&ok);
+        if (!ok || port > 65535) {
+            result.error = QStringLiteral("--lanbo needs a port number 0..65535");
+            return result;
+        }
+        a.lanboPort = static_cast<std::uint16_t>(port);
+    }
+    if (parser.isSet(QStringLiteral("lanbo-key"))) a.lanbo.key = parser.value(QStringLiteral("lanbo-key"));
+    if (parser.isSet(QStringLiteral("lanbo-version"))) {
+        const QString v = parser.value(QStringLiteral("lanbo-version"));
+        const auto digit = [](QChar c) { return c.isDigit() && c.unicode() < 0x80; };
+        if (v.size() != 4 || !digit(v[0]) || v[1] != QLatin1Char('.') || !digit(v[2]) || !digit(v[3])) {
+            result.error = QStringLiteral("--lanbo-version must read X.YZ, such as 1.02");
+            return result;
+        }
+        a.lanbo.version = v;
+    }
+    a.lanbo.notReady = parser.isSet(QStringLiteral("lanbo-not-ready"));
+    a.pty = parser.isSet(QStringLiteral("pty")) || (!a.listenPort && !a.lanboPort);
     a.panel.keypad.extendedFraming = !parser.isSet(QStringLiteral("basic-only"));
     a.panel.olderPanel = parser.isSet(QStringLiteral("old-panel"));
     a.panel.serviceBlocked = parser.isSet(QStringLiteral("service-blocked"));

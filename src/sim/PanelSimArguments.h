@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LanboEndpoint.h"
 #include "SimulatedPanel.h"
 
 #include <QString>
@@ -16,6 +17,9 @@ struct PanelSimArguments
     PanelOptions panel;
     bool pty = false;
     std::optional<std::uint16_t> listenPort;
+    // Serve as the Ethernet module Lanbo on this TCP port.
+    std::optional<std::uint16_t> lanboPort;
+    LanboOptions lanbo;
     bool readStdin = true;
     bool help = false;
 };
@@ -27,7 +31,7 @@ struct PanelSimParse
 };
 
 // Parses the arguments (the program name first, as QCoreApplication::arguments() gives them).
-// Without --pty and --listen the panel serves a pseudo-terminal.
+// Without --pty, --listen and --lanbo the panel serves a pseudo-terminal.
 PanelSimParse parsePanelSimArguments(const QStringList& arguments);
 
 // The --help text: options, what is printed on standard output, and the console commands.

@@ -1,8 +1,10 @@
 // panelsim: a simulated Altrina panel behind one LCD keypad's RS-232 socket, served on a
-// pseudo-terminal (the workstation opens its path as a serial port) or over TCP. Live state is
+// pseudo-terminal (the workstation opens its path as a serial port), over TCP, or as the
+// Ethernet module Lanbo with the TCP/IP link's enciphered relay protocol. Live state is
 // scripted with text commands on standard input; see panelsim --help.
 
 #include "ConsoleInput.h"
+#include "LanboEndpoint.h"
 #include "PanelCommand.h"
 #include "PanelSimArguments.h"
 #include "PtyEndpoint.h"
@@ -78,6 +80,22 @@ int main(int argc, char* argv[])
         QObject::connect(&tcp, &TcpEndpoint::bytesIn, &panel,
                          [&panel](const QByteArray& b) { panel.receive(bytesOf(b)); });
         printLine(stdout, QString::number(tcp.serverPort()));
+    }
+
+    LanboEndpoint lanbo(args.lanbo);
+    if (args.lanboPort) {
+        if (!lanbo.listen(QHostAddress::LocalHost, *args.lanboPort)) {
+            printLine(stderr, QStringLiteral("panelsim: ") + lanbo.errorText());
+            return 1;
+        }
+        QObject::connect(&panel, &SimulatedPanel::bytesOut, &lanbo, &LanboEndpoint::write);
+        QObject::connect(&lanbo, &LanboEndpoint::bytesIn, &panel,
+                         [&panel](const QByteArray& b) { panel.receive(bytesOf(b)); });
+        QObject::connect(&lanbo, &LanboEndpoint::requestRefused, &app, [] {
+            printLine(stderr, QStringLiteral("panelsim: a request without the request marker (another key?); "
+                                             "connection closed"));
+        });
+        printLine(stdout, QString::number(lanbo.serverPort()));
     }
 
     std::unique_ptr<ConsoleInput> console;

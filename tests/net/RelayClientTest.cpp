@@ -1,0 +1,382 @@
+// The relay client in virtual time against a scripted relay: the greetings of both relay kinds,
+// every ending of the failure table with its status texts and the retry 3 s later, the poll
+// cycle with its tokens, the queue and the replies reaching the session's ring.
+#include "RelayRig.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <functional>
+#include <set>
+
+namespace tolvex {
+namespace {
+
+using test::RelayRig;
+using Bytes = std::vector<std::uint8_t>;
+
+QString connecting()
+{
+    return TcpIpStatus::connectingText();
+}
+
+struct EndingCase
+{
+    const char* name;
+    bool relayServer;
+    std::function<void(RelayRig&)> script;
+    QStringList texts; // after "Łączę z serwerem..."
+};
+
+std::vector<EndingCase> endingCases()
+{
+    const QString dropped = QStringLiteral("Zerwano połączenie (błędne hasło?)");
+    const QString connected = QStringLiteral("Połączony.");
+    const QString busy = QStringLiteral("Serwer zajęty, rozłączenie.");
+    const QString badGreeting = QStringLiteral("Błąd zgłoszenia serwera");
+    const auto module = [](const char* version) {
+        return [version](RelayRig& r) {
+            r.stream().accept();
+            r.stream().deliver(RelayRig::moduleGreeting(r.cipher(), version));
+        };
+    };
+    const auto enciphered = [](const char* text) {
+        return [text](RelayRig& r) {
+            Bytes plain{0x33};
+            plain.insert(plain.end(), text, text + std::strlen(text));
+            plain.resize(16, 0xFF);
+            r.stream().accept();
+            r.stream().deliver(r.cipher().encipher(plain));
+        };
+    };
+    return {
+        {"refused",
+         true,
+         [](RelayRig& r) { r.stream().drop(QStringLiteral("Connection refused")); },
+         {QStringLiteral("Nie uzyskano połączenia. (Connection refused)")}},
+        {"host unknown",
+         false,
+         [](RelayRig& r) { r.stream().drop(QStringLiteral("Host not found")); },
+         {QStringLiteral("Nie uzyskano połączenia. (Host not found)")}},
+        {"server busy",
+         true,
+         [](RelayRig& r) {
+             r.stream().accept();
+             r.stream().deliver(QByteArray("Server Busy!\r\n"));
+         },
+         {connected, busy}},
+        {"server busy said while closing",
+         true,
+         [](RelayRig& r) {
+             r.stream().accept();
+             r.stream().arriveSilently(QByteArray("Server Busy!\r\n"));
+             r.stream().drop(QStringLiteral("The remote host closed the connection"));
+         },
+         {connected, busy}},
+        {"server greeting of another form",
+         true,
+         [](RelayRig& r) {
+             r.stream().accept();
+             r.stream().deliver(QByteArray("220 ftp ready\r\n"));
+         },
+         {connected, badGreeting}},
+        {"server says too little, then nothing",
+         true,
+         [](RelayRig& r) {
+             r.timers.advanceBy(1); // off the retry timer's beat, so the two do not coincide
+             r.stream().accept();
+             r.stream().deliver(QByteArray("Hi"));
+             r.timers.advanceBy(3 * TTCP_IP_con::kServerGreetingWaitMs);
+         },
+         {connected, badGreeting}},
+        {"server closes before greeting",
+         true,
+         [](RelayRig& r) {
+             r.stream().accept();
+             r.stream().drop(QStringLiteral("The remote host closed the connection"));
+         },
+         {connected, dropped}},
+        {"our relay server where the module was expected",
+         false,
+         [](RelayRig& r) {
+             r.stream().accept();
+             r.stream().deliver(QByteArray("Hello!\r\n\0\0\0\0\0\0\0\0", 16));
+         },
+         {connected, badGreeting}},
+        {"module silent",
+         false,
+         [](RelayRig& r) {
+             r.timers.advanceBy(1);
+             r.stream().accept();
+             r.timers.advanceBy(3 * TTCP_IP_con::kModuleGreetingWaitMs);
+         },
+         {connected, dropped}},
+        {"module busy", false, enciphered("BUSY"), {connected, busy}},
+        {"module with another key",
+         false,
+         [](RelayRig& r) {
+             r.stream().accept();
+             r.stream().deliver(RelayRig::moduleGreeting(
+                 RelayCipher(RelayCipher::moduleKey(QStringLiteral("INNE"))), "1.02"));
+         },
+         {connected, badGreeting}},
+        {"module version 1.00",
+         false,
+         module("1.00"),
+         {connected, QStringLiteral("Moduł: KLNB01  1.00"), QStringLiteral("Nie znana wersja modułu Lanbo"),
+          QStringLiteral("Rozłączam.")}},
+        {"module version 1.03",
+         false,
+         module("1.03"),
+         {connected, QStringLiteral("Moduł: KLNB01  1.03"), QStringLiteral("Nie znana wersja modułu Lanbo"),
+          QStringLiteral("Rozłączam.")}},
+        {"module panel not ready",
+         false,
+         enciphered("NOT READY"),
+         {connected, QStringLiteral("Centrala nie gotowa, rozłączenie.")}},
+        {"server lost in the data phase",
+         true,
+         [](RelayRig& r) {
+             r.stream().accept();
+             r.stream().deliver(QByteArray("Hello!\r\n"));
+             r.timers.advanceBy(TTCP_IP_con::kPollMs);
+             r.stream().drop(QStringLiteral("The remote host closed the connection"));
+         },
+         {connected, QStringLiteral("Odbiera dane... "),
+          QStringLiteral("Zerwano połączenie (błędne hasło?) (The remote host closed the connection)")}},
+        {"server answers a wrong key with Bad login",
+         true,
+         [](RelayRig& r) {
+             r.stream().accept();
+             r.stream().deliver(QByteArray("Hello!\r\n"));
+             r.timers.advanceBy(TTCP_IP_con::kPollMs);
+             r.stream().arriveSilently(QByteArray("\0\0\0\x09"
+                                                  "Bad login",
+                                                  13));
+             r.stream().drop(QStringLiteral("The remote host closed the connection"));
+         },
+         {connected, QStringLiteral("Odbiera dane... "),
+          QStringLiteral("Zerwano połączenie (błędne hasło?) (The remote host closed the connection)")}},
+        {"module sends a negative length",
+         false,
+         [module](RelayRig& r) {
+             module("1.01")(r);
+             r.timers.advanceBy(TTCP_IP_con::kPollMs);
+             r.stream().deliver(QByteArray("\x80\0\0\0", 4));
+         },
+         {connected, QStringLiteral("Moduł: KLNB01  1.01"), QStringLiteral("Odbiera dane... "),
+          QStringLiteral("Zerwano połączenie (błędne hasło?) (Błędna długość odpowiedzi)")}},
+        {"server sends a gigabyte length",
+         true,
+         [](RelayRig& r) {
+             r.stream().accept();
+             r.stream().deliver(QByteArray("Hello!\r\n"));
+             r.timers.advanceBy(TTCP_IP_con::kPollMs);
+             r.stream().deliver(QByteArray("\x40\0\0\0", 4));
+         },
+         {connected, QStringLiteral("Odbiera dane... "),
+          QStringLiteral("Zerwano połączenie (błędne hasło?) (Błędna długość odpowiedzi)")}},
+    };
+}
+
+TEST(RelayClient, EveryEndingIsReportedAndRetriedThreeSecondsLater)
+{
+    for (const EndingCase& c : endingCases()) {
+        SCOPED_TRACE(c.name);
+        RelayRig rig(c.relayServer);
+        rig.start();
+        ASSERT_EQ(rig.stream().connectCalls, 1);
+        EXPECT_EQ(rig.stream().host, QStringLiteral("10.1.2.3"));
+        EXPECT_EQ(rig.stream().port, 8091);
+        const std::int64_t started = rig.timers.nowMs();
+        c.script(rig);
+
+        EXPECT_EQ(rig.texts(), QStringList{connecting()} + c.texts);
+        EXPECT_FALSE(rig.status.clientRunning());
+        EXPECT_FALSE(rig.session.tcpConnected);
+        EXPECT_TRUE(rig.streamClosed());
+
+        // The next 3-second tick starts a new client.
+        const std::int64_t sinceStart = rig.timers.nowMs() - started;
+        const std::int64_t nextTick = (sinceStart / TcpIpStatus::kRetryMs + 1) * TcpIpStatus::kRetryMs;
+        rig.timers.advanceBy(nextTick - sinceStart - 1);
+        EXPECT_EQ(rig.streams.size(), 1u);
+        rig.timers.advanceBy(1);
+        ASSERT_EQ(rig.streams.size(), 2u);
+        EXPECT_TRUE(rig.status.clientRunning());
+        EXPECT_EQ(rig.texts().last(), connecting());
+    }
+}
+
+TEST(RelayClient, GreetingWaitsGiveUpOnlyAfterThreeSilentWaits)
+{
+    struct Case
+    {
+        bool relayServer;
+        int waitMs;
+    };
+    for (const Case c :
+         {Case{true, TTCP_IP_con::kServerGreetingWaitMs}, Case{false, TTCP_IP_con::kModuleGreetingWaitMs}}) {
+        SCOPED_TRACE(c.relayServer);
+        RelayRig rig(c.relayServer);
+        rig.start();
+        rig.stream().accept();
+        // A wait that brings something does not count: a trickling greeting still arrives.
+        rig.timers.advanceBy(c.waitMs - 1);
+        rig.stream().deliver(QByteArray(c.relayServer ? "He" : "\x01"));
+        rig.timers.advanceBy(3 * c.waitMs - 1);
+        EXPECT_TRUE(rig.status.clientRunning());
+        rig.timers.advanceBy(1);
+        EXPECT_FALSE(rig.status.clientRunning());
+    }
+}
+
+TEST(RelayClient, NotReadyModuleGetsTheEncipheredAcknowledgement)
+{
+    RelayRig rig(false);
+    rig.start();
+    rig.stream().accept();
+    Bytes plain{0x44, 'N', 'O', 'T', ' ', 'R', 'E', 'A', 'D', 'Y'};
+    plain.resize(16, 0xFF);
+    rig.stream().deliver(rig.cipher().encipher(plain));
+
+    Bytes ok{0x44, 'O', 'K'};
+    ok.resize(16, 0xFF);
+    EXPECT_EQ(rig.requests(), std::vector<Bytes>{ok});
+    EXPECT_EQ(rig.stream().written.size(), 20u);
+}
+
+TEST(RelayClient, ServerPollCycleCarriesTheQueueAndFreshTokens)
+{
+    RelayRig rig(true);
+    const Bytes early{0xFF, 0xFF, 0x09, 0x09, 0xFF, 0xAA};
+    rig.start();
+    rig.status.queueFrame(early); // queued before the connection: goes with the first request
+    rig.stream().accept();
+    rig.stream().deliver(QByteArray("Hello!\r\n"));
+    ASSERT_TRUE(rig.session.tcpConnected);
+    EXPECT_EQ(rig.texts(),
+              (QStringList{connecting(), QStringLiteral("Połączony."), QStringLiteral("Odbiera dane... ")}));
+    EXPECT_EQ(rig.bringUps, 1);
+    EXPECT_EQ(rig.status.sign(), QStringLiteral("1"));
+
+    rig.timers.advanceBy(TTCP_IP_con::kPollMs - 1);
+    EXPECT_TRUE(rig.requests().empty());
+    rig.timers.advanceBy(1);
+    ASSERT_EQ(rig.requests().size(), 1u);
+    Bytes first = rig.requests()[0];
+    EXPECT_EQ(Bytes(first.begin() + 1, first.begin() + 4), (Bytes{'T', 'V', 'Q'}));
+    EXPECT_EQ(Bytes(first.begin() + 4, first.begin() + 10), early);
+    EXPECT_EQ(first.size(), 16u);
+    EXPECT_EQ(rig.status.queuedBytes(), 0u);
+
+    // Replies of our relay server are keypad bytes from byte 0; each one advances the sign and
+    // the next request follows 250 ms later.
+    const QStringList signs{QStringLiteral("\\"), QStringLiteral("|"), QStringLiteral("/"),
+                            QStringLiteral("-"), QStringLiteral("\\")};
+    Bytes received;
+    std::set<std::uint8_t> tokens;
+    for (int i = 0; i < signs.size(); ++i) {
+        const Bytes keypad =
+            i == 1 ? Bytes{} : Bytes(static_cast<std::size_t>(i + 1), static_cast<std::uint8_t>(0x10 + i));
+        rig.reply(keypad);
+        received.insert(received.end(), keypad.begin(), keypad.end());
+        EXPECT_EQ(rig.status.sign(), signs[i]);
+        rig.timers.advanceBy(TTCP_IP_con::kPollMs - 1);
+        EXPECT_EQ(rig.requests().size(), static_cast<std::size_t>(i + 1));
+        rig.timers.advanceBy(1);
+        ASSERT_EQ(rig.requests().size(), static_cast<std::size_t>(i + 2));
+    }
+    EXPECT_EQ(rig.session.ring().unread(), received);
+    for (const Bytes& r : rig.requests()) {
+        EXPECT_LT(r[0], 255);
+        tokens.insert(r[0]);
+    }
+    EXPECT_GT(tokens.size(), 1u) << "the token is drawn afresh for every request";
+}
+
+TEST(RelayClient, LateReplyIsSkippedAndItsBytesStillReachTheRing)
+{
+    RelayRig rig(true);
+    rig.reachDataPhase();
+    rig.timers.advanceBy(TTCP_IP_con::kPollMs);
+    ASSERT_EQ(rig.requests().size(), 1u);
+
+    rig.timers.advanceBy(TTCP_IP_con::kReplyWaitMs + TTCP_IP_con::kPollMs - 1);
+    EXPECT_EQ(rig.requests().size(), 1u);
+    rig.timers.advanceBy(1);
+    EXPECT_EQ(rig.requests().size(), 2u);
+    EXPECT_TRUE(rig.status.clientRunning());
+
+    rig.reply({0x01, 0x02, 0x03});
+    EXPECT_EQ(rig.session.ring().unread(), (Bytes{0x01, 0x02, 0x03}));
+    rig.timers.advanceBy(TTCP_IP_con::kPollMs);
+    EXPECT_EQ(rig.requests().size(), 3u);
+}
+
+TEST(RelayClient, ModuleKeepsItsTokenAndTakesTheRepliesAfterIt)
+{
+    RelayRig rig(false);
+    rig.reachDataPhase();
+    EXPECT_EQ(rig.texts()[2], QStringLiteral("Moduł: KLNB01  1.02"));
+    rig.timers.advanceBy(TTCP_IP_con::kPollMs);
+    ASSERT_EQ(rig.requests().size(), 1u);
+    EXPECT_EQ(rig.requests()[0][0], RelayRig::kModuleToken);
+
+    struct Step
+    {
+        Bytes reply;
+        std::uint8_t nextToken;
+        Bytes ring;
+    };
+    const Step steps[] = {
+        {{0x61, 0xA1, 0xA2}, 0x61, {0xA1, 0xA2}},
+        {{0x62}, 0x61, {0xA1, 0xA2}}, // the token alone: nothing taken
+        {{}, 0x61, {0xA1, 0xA2}},
+        {{0x63, 0xA3}, 0x63, {0xA1, 0xA2, 0xA3}},
+    };
+    std::size_t sent = 1;
+    for (const Step& s : steps) {
+        rig.reply(s.reply);
+        rig.timers.advanceBy(TTCP_IP_con::kPollMs);
+        ASSERT_EQ(rig.requests().size(), ++sent);
+        EXPECT_EQ(rig.requests().back()[0], s.nextToken);
+        EXPECT_EQ(rig.session.ring().unread(), s.ring);
+    }
+}
+
+TEST(RelayClient, QueueKeepsAtMost255BytesAndARequestAtMost255)
+{
+    RelayRig rig(true);
+    rig.reachDataPhase();
+    // The session appends each frame it sends on the TCP/IP link.
+    Bytes frames;
+    for (int i = 0; i < 60; ++i) {
+        const Bytes body{static_cast<std::uint8_t>(i), 0x01};
+        ASSERT_TRUE(rig.session.sendMessage(LinkMessage(0x20, body)));
+    }
+    EXPECT_EQ(rig.status.queuedBytes(), TcpIpStatus::kQueueSize);
+    const Bytes queued = rig.status.takeQueue();
+    rig.status.queueFrame(queued);
+
+    rig.timers.advanceBy(TTCP_IP_con::kPollMs);
+    ASSERT_EQ(rig.requests().size(), 1u);
+    const Bytes request = rig.requests()[0];
+    ASSERT_EQ(request.size(), 255u);
+    EXPECT_EQ(Bytes(request.begin() + 4, request.end()), Bytes(queued.begin(), queued.begin() + 251));
+    EXPECT_EQ(rig.status.queuedBytes(), 0u);
+}
+
+TEST(RelayClient, PortOutsideTcpRangeIsNotCutToAnotherPort)
+{
+    RelayRig rig(true);
+    rig.settings.port = 99999;
+    rig.start();
+    EXPECT_EQ(rig.stream().connectCalls, 0);
+    EXPECT_EQ(rig.texts().last(), QStringLiteral("Nie uzyskano połączenia. (Błędny numer portu: 99999)"));
+    EXPECT_FALSE(rig.status.clientRunning());
+}
+
+} // namespace
+} // namespace tolvex
