@@ -1,1 +1,8 @@
-# (filled in by its feature)
+# Tests of the program's settings, systems, connection settings and command line.
+tolvex_test(program_tests
+    SOURCES
+        ConnectionSettingsTest.cpp
+        MainSettingsTest.cpp
+        StartupArgumentsTest.cpp
+        SystemsCatalogTest.cpp
+    LIBS tolvex_shell)

@@ -1,0 +1,137 @@
+#include "MainSettings.h"
+
+#include "SettingsStore.h"
+
+#include <array>
+
+namespace tolvex {
+
+namespace {
+
+const QString kMain; // the main values live directly under the program key
+
+void readBool(const SettingsStore& store, const QString& name, bool& value)
+{
+    value = store.readBool(kMain, name, value);
+}
+
+// A record is taken only when exactly one record is stored: a shorter or longer value is not
+// a record of this program, and taking part of it would shift every field.
+template <std::size_t N>
+std::optional<std::array<std::uint8_t, N>> readRecord(const SettingsStore& store, const QString& name)
+{
+    std::array<std::uint8_t, N + 1> buffer{};
+    if (store.readBinary(kMain, name, buffer) != N) return std::nullopt;
+    std::array<std::uint8_t, N> record{};
+    std::copy_n(buffer.begin(), N, record.begin());
+    return record;
+}
+
+QString readProgramText(const SettingsStore& store, const QString& group, const QString& name,
+                        const QString& fallback)
+{
+    const QString text = store.readText(group, name);
+    return text.isEmpty() ? fallback : text;
+}
+
+} // namespace
+
+PortSettingsRecord MainSettings::keypadPortDefaults()
+{
+    PortSettingsRecord record = PortSettingsRecord::keypadDefaults();
+    forceKeypadLine(record);
+    return record;
+}
+
+PortSettingsRecord MainSettings::modemPortDefaults()
+{
+    const std::array<std::uint8_t, PortSettingsRecord::kSize> zeros{};
+    PortSettingsRecord record = *PortSettingsRecord::decode(zeros);
+    forceModemLine(record);
+    return record;
+}
+
+void MainSettings::forceKeypadLine(PortSettingsRecord& record)
+{
+    record.stopbits = sb1_0;
+    record.baudRate = cbr4800;
+    record.parity = paNone;
+    record.databits = da8;
+    record.dtr = true;
+    record.rts = false;
+    record.open = false;
+}
+
+void MainSettings::forceModemLine(PortSettingsRecord& record)
+{
+    record.databits = da8;
+    record.dtr = true;
+    record.rts = true;
+    record.open = false;
+}
+
+void MainSettings::load(const SettingsStore& store)
+{
+    if (const auto bytes = readRecord<PortSettingsRecord::kSize>(store, kPortRS))
+        portRS = *PortSettingsRecord::decode(*bytes);
+    forceKeypadLine(portRS);
+    if (const auto bytes = readRecord<PortSettingsRecord::kSize>(store, kModemRS))
+        modemRS = *PortSettingsRecord::decode(*bytes);
+    forceModemLine(modemRS);
+
+    readBool(store, kShow, show);
+    readBool(store, kShowEvClr, showEvClr);
+    readBool(store, kEvARd, evARd);
+    evARdTmr = store.readInt(kMain, kEvARdTmr, evARdTmr);
+    readBool(store, kAuto, autoConnect);
+    readBool(store, kUdpRead, udp);
+    readBool(store, kExclusive, exclusive);
+    readBool(store, kSe, se);
+    readBool(store, kExIm, exIm);
+    readBool(store, kWc, wc);
+    readBool(store, kMa, ma);
+    readBool(store, kEM, em);
+    readBool(store, kPW, pw);
+    readBool(store, kTkd, tkd);
+    if (const auto bytes = readRecord<FontRecord::kSize>(store, kFont)) font = FontRecord::decode(*bytes);
+
+    // The printout values go through a zero-filled one-byte buffer: missing reads as 0.
+    std::array<std::uint8_t, 1> byte{};
+    store.readBinary(kMain, kWydrB, byte);
+    wydrB = byte[0];
+    store.readBinary(kMain, kWydrHh, byte);
+    wydrHh = byte[0] == 0 ? kDefaultPrintoutHours : byte[0];
+    if (store.contains(kMain, kPrnTime)) prnTime = store.readText(kMain, kPrnTime);
+    if (store.contains(kMain, kPrnName)) prnName = store.readText(kMain, kPrnName);
+
+    defaultServerKey = readProgramText(store, kKeysGroup, kDefaultKeyName, kDefaultServerKey);
+    initialServerKey = readProgramText(store, kKeysGroup, kInitialKeyName, kInitialServerKey);
+    shutdownCommand = readProgramText(store, kExclusiveGroup, kShutdownName, kDefaultShutdownCommand);
+}
+
+void MainSettings::save(SettingsStore& store) const
+{
+    store.writeBinary(kMain, kPortRS, portRS.encode());
+    store.writeBinary(kMain, kModemRS, modemRS.encode());
+    store.writeBool(kMain, kShow, show);
+    store.writeBool(kMain, kShowEvClr, showEvClr);
+    store.writeBool(kMain, kEvARd, evARd);
+    store.writeInt(kMain, kEvARdTmr, evARdTmr);
+    store.writeBool(kMain, kAuto, autoConnect);
+    store.writeBool(kMain, kUdpWritten, udp);
+    store.writeBool(kMain, kExclusive, exclusive);
+    store.writeBool(kMain, kSe, se);
+    store.writeBool(kMain, kExIm, exIm);
+    store.writeBool(kMain, kWc, wc);
+    store.writeBool(kMain, kMa, ma);
+    store.writeBool(kMain, kEM, em);
+    store.writeBool(kMain, kPW, pw);
+    store.writeBool(kMain, kTkd, tkd);
+    if (font) store.writeBinary(kMain, kFont, font->encode());
+    store.writeBinary(kMain, kWydrB, std::array<std::uint8_t, 1>{wydrB});
+    store.writeBinary(kMain, kWydrHh, std::array<std::uint8_t, 1>{wydrHh});
+    store.writeText(kMain, kPrnTime, prnTime);
+    store.writeText(kMain, kPrnName, prnName);
+}
+
+} // namespace tolvex
