@@ -10,7 +10,7 @@ jobs=$(nproc 2>/dev/null || echo 2)
 export QT_QPA_PLATFORM=offscreen
 
 echo "== Release build (build/release)"
-cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOLVEX_WERROR=ON >/dev/null
+./scripts/configure-release.sh
 cmake --build build/release -j"$jobs"
 
 echo "== Sanitizer build (build/asan)"

@@ -6,9 +6,7 @@
 
 namespace tolvex {
 
-namespace {
-
-QString configHome()
+QString ProgramPaths::configHome()
 {
     // Only an absolute XDG_CONFIG_HOME counts; an empty or relative one is ignored, as the XDG
     // rules ask, so the settings never land in whatever folder the program was started from.
@@ -16,8 +14,6 @@ QString configHome()
     if (!xdg.isEmpty() && QDir::isAbsolutePath(xdg)) return QDir::cleanPath(xdg);
     return QDir::homePath() + QStringLiteral("/.config");
 }
-
-} // namespace
 
 QString ProgramPaths::programFolder()
 {

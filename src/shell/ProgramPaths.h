@@ -23,6 +23,10 @@ public:
     // A file or system folder in the program folder.
     static QString filePath(const QString& name);
 
+    // ${XDG_CONFIG_HOME:-$HOME/.config}: the folder under which every program of the family keeps
+    // its settings ("Korda/Tolvex", "Korda/Morvelsrv").
+    static QString configHome();
+
     // The pure rules, for a given program folder.
     static QString settingsKey(const QString& programFolder);
     static QString settingsFilePathFor(const QString& programFolder);

@@ -1,0 +1,73 @@
+#!/usr/bin/env bash
+# The run command: installs what is missing, builds the release, and starts the program tolvex
+# against the simulated panel, with a ready demonstration system. The demonstration's program
+# folder lives outside the source tree (TOLVEX_DEMO_HOME, by default
+# ${XDG_DATA_HOME:-$HOME/.local/share}/tolvex-demo) and is created on the first run; its settings
+# connect at once ("Auto") on COM3, which stands for the pseudo-terminal of a panelsim started in
+# the background and stopped when tolvex ends.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+  echo "Brak ekranu (DISPLAY i WAYLAND_DISPLAY są puste)." >&2
+  echo "Bez ekranu uruchom program na ekranie wirtualnym: xvfb-run -a scripts/run.sh" >&2
+  exit 1
+fi
+
+./scripts/install-deps.sh
+jobs=$(nproc 2>/dev/null || echo 2)
+echo "== Release build (build/release)"
+./scripts/configure-release.sh
+cmake --build build/release -j"$jobs" --target tolvex tolvex-demo-system panelsim
+
+bin=build/release/src
+demo="${TOLVEX_DEMO_HOME:-${XDG_DATA_HOME:-$HOME/.local/share}/tolvex-demo}"
+system_name="Dom Kowalskich"
+mkdir -p "$demo"
+export TOLVEX_HOME="$demo"
+if [ ! -f "$demo/Demo/Std.dat" ]; then
+  "$bin/app/tolvex-demo-system" "$demo/Demo" "$system_name"
+  echo "Utworzono system demonstracyjny: $demo/Demo"
+fi
+
+# panelsim ends at the end of its input: a fifo held open by this script keeps it running.
+work=$(mktemp -d)
+mkfifo "$work/panel-in"
+"$bin/sim/panelsim" --type 128 --firmware 104 --pty <"$work/panel-in" >"$work/panel-out" 2>"$work/panel-err" &
+panel_pid=$!
+exec 3>"$work/panel-in"
+cleanup() {
+  exec 3>&- || true
+  kill "$panel_pid" 2>/dev/null || true
+  wait "$panel_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+pty=""
+for _ in $(seq 1 100); do
+  pty=$(head -n 1 "$work/panel-out" 2>/dev/null || true)
+  [ -n "$pty" ] && break
+  sleep 0.1
+done
+if [ -z "$pty" ]; then
+  echo "panelsim nie podał pseudoterminala:" >&2
+  cat "$work/panel-err" >&2
+  exit 1
+fi
+settings=$("$bin/app/tolvex-demo-system" --port COM3 "$pty")
+
+cat <<TEXT
+== Tolvex
+Folder programu:  $demo
+Ustawienia:       $settings
+Centrala:         panelsim (Altrina 128) na $pty, w programie port COM3
+Po chwili program poprosi o hasło operatora. Użytkownicy symulowanej centrali:
+  1111   Jan Kowalski (administrator, użytkownik 241)
+  12345  Serwis (użytkownik 255)
+  2222   Anna Żak (użytkownik 1)
+  3333   Piotr Wiśniewski (użytkownik 2)
+Menu programu otwiera obrazek na górze paska przy lewej krawędzi ekranu (lub F10).
+TEXT
+
+"$bin/app/tolvex" COM3 "$system_name"

@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Saves pictures of the program as the operator sees it - the splash, the bar, its main menu
+# with the configuration submenu, the link menu, the systems dialog and the three tabs of the
+# connection settings - running it on a virtual screen (Xvfb). Pictures go to the folder given
+# (default build/screenshots), each as the window alone and as the whole screen ("-screen").
+set -euo pipefail
+cd "$(dirname "$0")/.."
+out="$(realpath -m "${1:-build/screenshots}")"
+
+./scripts/install-deps.sh
+jobs=$(nproc 2>/dev/null || echo 2)
+./scripts/configure-release.sh
+cmake --build build/release -j"$jobs" --target tolvex tolvex-demo-system
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+export TOLVEX_HOME="$work/home" XDG_CONFIG_HOME="$work/config"
+build/release/src/app/tolvex-demo-system "$TOLVEX_HOME/Demo" "Dom Kowalskich"
+mkdir -p "$out"
+xvfb-run -a -s "-screen 0 1024x768x24" build/release/src/app/tolvex --screenshot "$out"
+echo "Zapisano w $out:"
+ls "$out"

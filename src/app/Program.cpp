@@ -1,0 +1,943 @@
+#include "Program.h"
+
+#include "BarIcons.h"
+#include "ConnectionSettings.h"
+#include "DiagnosticsLog.h"
+#include "LinkPort.h"
+#include "PanelLayout.h"
+#include "PlaceholderWindow.h"
+#include "ProgramHelp.h"
+#include "SerialPortDevice.h"
+#include "StartupArguments.h"
+#include "SystemDataFile.h"
+#include "TForm1.h"
+#include "TForm3.h"
+#include "TFormHaslo.h"
+#include "TFormKeypad.h"
+#include "TFormKonf.h"
+#include "TFormNazwy.h"
+#include "TFormOprog.h"
+#include "TFormPol.h"
+#include "WindowPositions.h"
+#include "Workstation.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QProcess>
+#include <QProgressBar>
+#include <QSystemTrayIcon>
+#include <QToolButton>
+
+namespace tolvex {
+
+namespace {
+
+const QString kSystemFile = SystemDataFile::kFileName;
+
+// The maps a system's data file lists, to be stored back with the system: the program keeps the
+// list of the open system's maps whether or not their windows are open.
+std::vector<MapEntry> mapsOf(const QString& folderPath)
+{
+    std::vector<MapEntry> maps;
+    const auto read = SystemDataFile::readRecord(QDir(folderPath).filePath(kSystemFile));
+    if (!read.record) return maps;
+    for (std::size_t i = 0; i < SystemRecord::kMapEntryCount; ++i) {
+        MapEntry entry = read.record->mapEntry(i);
+        if (entry.number != 0 && !entry.name.isEmpty()) maps.push_back(entry);
+    }
+    return maps;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// The desktop's services
+
+ProgramServices ProgramServices::desktop()
+{
+    ProgramServices s;
+    s.information = [](QWidget* parent, const QString& text) {
+        QMessageBox::information(parent, QStringLiteral("Tolvex"), text);
+    };
+    s.error = [](QWidget* parent, const QString& text) {
+        QMessageBox::critical(parent, QStringLiteral("Tolvex"), text);
+    };
+    s.question = [](QWidget* parent, const QString& text) {
+        return QMessageBox::question(parent, QStringLiteral("Tolvex"), text,
+                                     QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
+    };
+    s.questionWithCancel = [](QWidget* parent, const QString& text) {
+        return static_cast<int>(QMessageBox::question(
+            parent, QStringLiteral("Tolvex"), text, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+            QMessageBox::Cancel));
+    };
+    s.startDetached = [](const QString& program, const QStringList& arguments) {
+        return QProcess::startDetached(program, arguments);
+    };
+    s.openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
+    s.beep = [] { QApplication::beep(); };
+    s.askText = [](QWidget* parent) -> std::optional<QString> {
+        bool ok = false;
+        const QString name = QInputDialog::getText(parent, TFormPol::kNameTitle, TFormPol::kNamePrompt,
+                                                   QLineEdit::Normal, QString(), &ok);
+        if (!ok) return std::nullopt;
+        return name;
+    };
+    s.quit = [] { QCoreApplication::quit(); };
+    return s;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Texts and pure rules
+
+QString Program::exclusiveExitQuestion()
+{
+    return QStringLiteral("UWAGA") + QStringLiteral("!!!") + QLatin1Char('\n') +
+           QStringLiteral("Zakończenie programu spowoduje wyłączenie komputera.") + QLatin1Char('\n') +
+           QStringLiteral("Kontynuować?");
+}
+
+QString Program::shutdownFailedText(const QString& command)
+{
+    return QStringLiteral("Nie udało się wyłączyć komputera poleceniem: ") + command;
+}
+
+std::optional<std::pair<QString, QStringList>> Program::splitCommand(const QString& command)
+{
+    QStringList parts = QProcess::splitCommand(command);
+    if (parts.isEmpty()) return std::nullopt;
+    const QString program = parts.takeFirst();
+    return std::make_pair(program, parts);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Creation
+
+Program::Program(TimerService& timers, LinkPort& port, ProgramSetup setup, ProgramServices services,
+                 QObject* parent)
+    : QObject(parent), timers_(timers), port_(port), setup_(std::move(setup)), services_(std::move(services)),
+      store_(setup_.settingsFile), log_(std::make_unique<DiagnosticsLog>())
+{
+    // The settings come first: the windows are built for them.
+    settings_.load(store_);
+    if (auto* serial = dynamic_cast<SerialPortDevice*>(&port_)) serial->setPortNameMap(store_.portNameMap());
+
+    ws_ = std::make_unique<Workstation>(timers_, *log_, port_);
+    ws_->session.keypadPort = settings_.portRS;
+    ws_->session.modemPort = settings_.modemRS;
+    ws_->session.linkState = LinkState::Stop;
+    ws_->relay.setProtocol(store_.protocolConfig());
+
+    connect(this, &Program::milestone, log_.get(), &DiagnosticsLog::add);
+
+    help_ = std::make_unique<ProgramHelp>(setup_.helpFolder, services_.openUrl);
+    if (QCoreApplication::instance() != nullptr)
+        QCoreApplication::instance()->installEventFilter(help_.get());
+
+    createWindows();
+    wireBar();
+    wireWorkstation();
+    wireTray();
+
+    idleTimer_ = std::make_unique<Timer>(timers_, kIdleTickMs, [this] { tick(); });
+    eventTimer_ = std::make_unique<Timer>(timers_, std::max(1, settings_.evARdTmr) * 1000,
+                                          [this] { eventTimerExpired(); });
+    troublesTimer_ = std::make_unique<Timer>(timers_, kTroublesTickMs, [this] { troublesTimerExpired(); });
+    setExclusive(settings_.exclusive);
+}
+
+Program::~Program()
+{
+    if (QCoreApplication::instance() != nullptr) QCoreApplication::instance()->removeEventFilter(help_.get());
+    idleTimer_.reset();
+    eventTimer_.reset();
+    troublesTimer_.reset();
+    delete tray_;
+    // Windows are top-level widgets without a parent; they go before the workstation they show.
+    for (auto it = windows_.rbegin(); it != windows_.rend(); ++it)
+        delete *it;
+    windows_.clear();
+}
+
+QWidget* Program::addWindow(QWidget* window)
+{
+    windows_.push_back(window);
+    return window;
+}
+
+QWidget* Program::addPlaceholder(const QString& name, const QString& caption)
+{
+    return addWindow(new PlaceholderWindow(name, caption));
+}
+
+void Program::createWindows()
+{
+    bar_ = new TForm1();
+    addWindow(bar_);
+    addPlaceholder(QStringLiteral("TFormTesty"), QStringLiteral("Testy"));
+    keypad_ = new TFormKeypad(ws_->keypad);
+    keypad_->setObjectName(QStringLiteral("TFormKeypad"));
+    keypad_->setProperty(ProgramHelp::kTopicProperty, 204);
+    addWindow(keypad_);
+    konf_ = new TFormKonf(settings_);
+    konf_->setErrorHandler([this](const QString& text) {
+        if (services_.error) services_.error(konf_, text);
+    });
+    konf_->setObjectName(QStringLiteral("TFormKonf"));
+    konf_->setProperty(ProgramHelp::kTopicProperty, 210);
+    addWindow(konf_);
+    addPlaceholder(QStringLiteral("TFormEvents"), QStringLiteral("Lista zdarzeń : wszystkie zdarzenia"))
+        ->setProperty(ProgramHelp::kTopicProperty, 303);
+    addPlaceholder(QStringLiteral("TFormEventSort"), QStringLiteral("Wybierz"));
+    names_ = new TFormNazwy(ws_->model, ws_->blocks);
+    names_->setObjectName(QStringLiteral("TFormNazwy"));
+    names_->setProperty(ProgramHelp::kTopicProperty, 213);
+    names_->setSettings(&store_);
+    names_->setOperatorNumber([this] { return loggedInUser(); });
+    names_->setSaveSystem([this] { storeSystem(); });
+    addWindow(names_);
+    addPlaceholder(QStringLiteral("TFormKolor"), QStringLiteral("Kolory"));
+    addPlaceholder(QStringLiteral("TFormPropLnk"), QStringLiteral("Właściwości"));
+    addPlaceholder(QStringLiteral("TFormUser"), QStringLiteral("Użytkownicy"))
+        ->setProperty(ProgramHelp::kTopicProperty, 340);
+    haslo_ = new TFormHaslo(ws_->login);
+    haslo_->setObjectName(QStringLiteral("TFormHaslo"));
+    addWindow(haslo_);
+    addPlaceholder(QStringLiteral("TFormAlarm"), QStringLiteral("Alarm"))
+        ->setProperty(ProgramHelp::kTopicProperty, 201);
+    addPlaceholder(QStringLiteral("TFormMapy"), QStringLiteral("Mapy"))
+        ->setProperty(ProgramHelp::kTopicProperty, 212);
+    addPlaceholder(QStringLiteral("TFormAwaria"), QStringLiteral("Awaria"))
+        ->setProperty(ProgramHelp::kTopicProperty, 202);
+    addPlaceholder(QStringLiteral("TFormDrukuj"), QStringLiteral("Drukuj"));
+    oprog_ = new TFormOprog(timers_);
+    oprog_->setVersion(setup_.version);
+    addWindow(oprog_);
+    addPlaceholder(QStringLiteral("TFormWeProp"), QStringLiteral("Wejście "));
+    addPlaceholder(QStringLiteral("TFormOpcSerw"), QStringLiteral("Serwis Tolvex"))
+        ->setProperty(ProgramHelp::kTopicProperty, 211);
+    addPlaceholder(QStringLiteral("TForm2"), QStringLiteral("Zapisuje..."));
+    addPlaceholder(QStringLiteral("TFormPropStr"), QStringLiteral("Właściwości obszaru"));
+    addPlaceholder(QStringLiteral("TFormModProc"), QStringLiteral("Inicjowanie modemu"));
+    addPlaceholder(QStringLiteral("TFormModem"), QStringLiteral("Modem"));
+    pol_ = new TFormPol(store_, settings_, setup_.programFolder, konf_);
+    pol_->setModel(&ws_->model);
+    TFormPol::Prompts prompts;
+    prompts.askName = services_.askText;
+    prompts.error = services_.error;
+    prompts.confirm = services_.question;
+    prompts.beep = services_.beep;
+    pol_->setPrompts(std::move(prompts));
+    pol_->setObjectName(QStringLiteral("TFormPol"));
+    pol_->setProperty(ProgramHelp::kTopicProperty, 304);
+    addWindow(pol_);
+    tcpStatus_ = new TForm3(ws_->relay);
+    tcpStatus_->setObjectName(QStringLiteral("TForm3"));
+    addWindow(tcpStatus_);
+    addPlaceholder(QStringLiteral("TFormPxDl"), QStringLiteral("Karta"));
+    addPlaceholder(QStringLiteral("TForm6"), QStringLiteral("Aktualizacja"));
+}
+
+QWidget* Program::window(const QString& name) const
+{
+    for (QWidget* w : windows_)
+        if (w->objectName() == name) return w;
+    return nullptr;
+}
+
+void Program::showWindow(const QString& name)
+{
+    if (QWidget* w = window(name)) {
+        w->show();
+        w->raise();
+        w->activateWindow();
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Wiring
+
+void Program::wireBar()
+{
+    const TForm1::MainMenu& m = bar_->menu();
+    connect(bar_, &TForm1::mainMenuAboutToShow, this, &Program::prepareMainMenu);
+    connect(bar_, &TForm1::closeRequested, this, [this] { requestClose(); });
+    connect(bar_, &TForm1::linkNameClicked, this, [this] {
+        if (ws_->session.ipLink) showWindow(QStringLiteral("TForm3"));
+    });
+    connect(bar_, &TForm1::previewMenuAboutToShow, this,
+            [this] { bar_->rebuildPreviewMenu(alarmsListed(), mapWindowNames()); });
+    connect(bar_, &TForm1::alarmsChosen, this, [this] { showWindow(QStringLiteral("TFormAlarm")); });
+    connect(bar_, &TForm1::linkMenuAboutToShow, this, [this] {
+        bar_->linkMenu().switchOn->setEnabled(ws_->session.canSwitchOn());
+        bar_->linkMenu().switchOff->setEnabled(!ws_->session.ipLink && !ws_->session.modemLink &&
+                                               ws_->session.canSwitchOff());
+    });
+    connect(bar_->linkMenu().settings, &QAction::triggered, this,
+            [this] { openConnectionSettings(-1, false); });
+    connect(bar_->linkMenu().switchOn, &QAction::triggered, this, [this] {
+        if (ws_->session.openPort(ws_->session.keypadPort, true)) logInAgain();
+    });
+    connect(bar_->linkMenu().switchOff, &QAction::triggered, this,
+            [this] { ws_->session.closePort(ws_->session.keypadPort); });
+
+    connect(bar_->toolButtonMan(), &QToolButton::clicked, this, &Program::openKeypadWindow);
+    connect(bar_->toolButtonZda(), &QToolButton::clicked, this,
+            [this] { showWindow(QStringLiteral("TFormEvents")); });
+    connect(bar_->toolBtnUsers(), &QToolButton::clicked, this,
+            [this] { showWindow(QStringLiteral("TFormUser")); });
+    connect(bar_->toolButtonQuit(), &QToolButton::clicked, this, &Program::abortReading);
+
+    connect(m.alarms, &QAction::triggered, this, [this] { showWindow(QStringLiteral("TFormAlarm")); });
+    connect(m.troubles, &QAction::triggered, this, [this] { showWindow(QStringLiteral("TFormAwaria")); });
+    connect(m.minimise, &QAction::triggered, this, &Program::minimise);
+    connect(m.keypad, &QAction::triggered, this, &Program::openKeypadWindow);
+    connect(m.events, &QAction::triggered, this, [this] { showWindow(QStringLiteral("TFormEvents")); });
+    connect(m.users, &QAction::triggered, this, [this] { showWindow(QStringLiteral("TFormUser")); });
+    connect(m.connect, &QAction::triggered, this, &Program::showSystemsDialog);
+    connect(m.loginAgain, &QAction::triggered, this, &Program::logInAgain);
+    connect(m.hide, &QAction::triggered, this, &Program::hideOrShowBar);
+    connect(m.stayOnTop, &QAction::toggled, bar_, &TForm1::setStayOnTop);
+    connect(m.linkSettings, &QAction::triggered, this, [this] { openConnectionSettings(-1, false); });
+    connect(m.options, &QAction::triggered, this, [this] {
+        showWindow(QStringLiteral("TFormOpcSerw"));
+        settings_.save(store_);
+    });
+    connect(m.savePositions, &QAction::triggered, this, &Program::savePositions);
+    connect(m.maps, &QAction::triggered, this, [this] { showWindow(QStringLiteral("TFormMapy")); });
+    connect(m.names, &QAction::triggered, this, [this] {
+        if (MenuRules::mayEditLocally(loggedInUser(), ws_->session.offline)) {
+            names_->refresh();
+            names_->show();
+            names_->raise();
+        } else {
+            ws_->blocks.readNamesAgain();
+        }
+    });
+    connect(m.exit, &QAction::triggered, this, [this] { requestClose(); });
+    connect(m.about, &QAction::triggered, this, [this] { oprog_->showSplash(); });
+    connect(m.updateCheck, &QAction::triggered, this, [this] { showWindow(QStringLiteral("TForm6")); });
+    connect(m.diagnostics, &QAction::triggered, this, [this] { showWindow(QStringLiteral("TFormTesty")); });
+}
+
+void Program::wireWorkstation()
+{
+    TSerialPort& session = ws_->session;
+    connect(&session, &TSerialPort::hintsChanged, this,
+            [this](const QString& linkHint, const QString& mainHint) {
+                bar_->setLinkHint(linkHint);
+                bar_->setBarHint(mainHint);
+                updateTray();
+            });
+    connect(&session, &TSerialPort::linkImageChanged, this, [this](int image) {
+        bar_->setLinkImage(image);
+        updateTray();
+    });
+    connect(&session, &TSerialPort::errorRaised, this, [this](const QString& raised) {
+        const QString text = raised; // the session's own text, cleared next
+        ws_->session.clearPendingError();
+        if (quietPortOpen_) return;
+        if (services_.beep) services_.beep();
+        if (services_.error) services_.error(bar_, text);
+    });
+    connect(&ws_->blocks, &BlockReader::progressChanged, this, &Program::updateProgress);
+    connect(&ws_->blocks, &BlockReader::namesChanged, names_, [this] {
+        if (names_->isVisible()) names_->refresh();
+    });
+    connect(&ws_->login, &OperatorLogin::changed, this, &Program::syncPasswordWindow);
+    connect(&ws_->login, &OperatorLogin::closeRequested, this, [this](bool) { syncPasswordWindow(); });
+
+    pol_->setConnectHandler([this](const ConnectChoice& choice) { return connectTo(choice); });
+    pol_->setSettingsHandler([this](int tab) { openConnectionSettings(tab, true); });
+    pol_->setBeforeShowHandler([this] {
+        tcpStatus_->hide();
+        ws_->stopRelay();
+        storeSystem();
+        ws_->session.panelIdentified = false;
+    });
+    ws_->relay.setSystemsDialogShowing([this] { return pol_->isVisible(); });
+    connect(pol_, &QDialog::finished, this, [this](int result) {
+        if (result == QDialog::Rejected) {
+            // "Zamknij" closes the program; when the operator stays, the bar goes on.
+            if (!requestClose() && startupDialog_) afterStartupConnection();
+            return;
+        }
+        if (startupDialog_)
+            afterStartupConnection();
+        else
+            phase_ = MainPhase::RestoreBar;
+    });
+}
+
+void Program::wireTray()
+{
+    if (!services_.trayAllowed || !QSystemTrayIcon::isSystemTrayAvailable()) {
+        // Without a tray the bar is the only way into the program: it keeps its task bar button.
+        return;
+    }
+    bar_->setWindowFlag(Qt::Tool, true);
+    tray_ = new QSystemTrayIcon(BarIcons::trayPicture(0));
+    tray_->setToolTip(QStringLiteral("Tolvex"));
+    connect(tray_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+        if (reason == QSystemTrayIcon::Trigger) bar_->popupMainMenu(QCursor::pos());
+    });
+    tray_->show();
+}
+
+// ---------------------------------------------------------------------------------------------
+// The tick
+
+void Program::start()
+{
+    idleTimer_->start();
+    troublesTimer_->start();
+}
+
+void Program::tick()
+{
+    if (closed_) return;
+    ++ticks_;
+    showPendingMessages();
+    watchMilestones();
+    if (ws_->linkDropped() && !lastLinkDropped_) phase_ = MainPhase::DropLink;
+    lastLinkDropped_ = ws_->linkDropped();
+
+    switch (phase_) {
+    case MainPhase::Splash:
+        bar_->menu().diagnostics->setVisible(!setup_.arguments.isEmpty() &&
+                                             setup_.arguments.first() == StartupArguments::kServiceArgument);
+        enableSystemEntries(false);
+        oprog_->showSplash();
+        phase_ = MainPhase::AwaitSplash;
+        break;
+    case MainPhase::AwaitSplash:
+        if (oprog_->isVisible()) break;
+        phase_ = MainPhase::Running;
+        startupConnection();
+        if (!startupDialog_) afterStartupConnection();
+        break;
+    case MainPhase::RestoreBar:
+        restoreBar();
+        break;
+    case MainPhase::DropLink:
+        dropLink();
+        break;
+    case MainPhase::Running:
+        runConnectionStepWithoutLink();
+        break;
+    }
+    if (appliedUser_ != loggedInUser()) applyUserRights();
+    updateTray();
+}
+
+void Program::showPendingMessages()
+{
+    for (const QString& text : ws_->takeErrors())
+        if (services_.error) services_.error(bar_, text);
+    if (ws_->beeps() != beepsSeen_) {
+        beepsSeen_ = ws_->beeps();
+        if (services_.beep) services_.beep();
+    }
+    if (!pendingInformation_.isEmpty()) {
+        const QString text = std::exchange(pendingInformation_, QString());
+        if (services_.information) services_.information(bar_, text);
+    }
+    if (!pendingError_.isEmpty()) {
+        const QString text = std::exchange(pendingError_, QString());
+        if (services_.error) services_.error(bar_, text);
+    }
+    if (!pendingConfirmation_.isEmpty()) {
+        const QString text = std::exchange(pendingConfirmation_, QString());
+        if (ws_->session.keypadPortOpen()) ws_->session.closePort(ws_->session.keypadPort);
+        if (services_.information) services_.information(bar_, text);
+        showSystemsDialog();
+    }
+}
+
+void Program::runConnectionStepWithoutLink()
+{
+    // While a link is up the workstation runs the connection step on its own second; without one
+    // the bar runs it, so the indicator and the link kind follow the closed link.
+    TSerialPort& s = ws_->session;
+    const bool linkUp = s.keypadPortOpen() || s.ipLink || s.modemPort.open;
+    if (!linkUp) ws_->driver.connectionStep();
+    bar_->setLinkName(ws_->driver.linkName);
+}
+
+void Program::watchMilestones()
+{
+    const bool identified = ws_->session.panelIdentified && !ws_->session.offline;
+    if (identified && !identifiedSeen_)
+        Q_EMIT milestone(QStringLiteral("Centrala zidentyfikowana: ") + systemName().trimmed());
+    identifiedSeen_ = identified;
+    const bool read = identified && ws_->blocks.everythingRead();
+    if (read && !readSeen_) Q_EMIT milestone(QStringLiteral("Odczyt danych zakończony"));
+    readSeen_ = read;
+}
+
+void Program::eventTimerExpired()
+{
+    eventTimer_->stop();
+    eventReadingDone_ = !settings_.evARd;
+}
+
+void Program::troublesTimerExpired()
+{
+    troublesCounter_ = (troublesCounter_ + 1) % 4;
+    // The troubles window refreshes every 3 s while visible and every 12 s otherwise; until it
+    // arrives with its feature there is nothing to refresh.
+}
+
+// ---------------------------------------------------------------------------------------------
+// Phases
+
+void Program::startupConnection()
+{
+    startupDialog_ = false;
+    if (!settings_.autoConnect) {
+        startupDialog_ = true;
+        showSystemsDialog();
+        return;
+    }
+    pol_->prepare();
+    const StartupArguments args =
+        StartupArguments::parse(setup_.arguments, settings_.udp, ws_->session.keypadPort.portName);
+    if (args.hasArguments) {
+        if (args.password) pendingPassword_ = *args.password;
+        if (!args.connection.isEmpty()) pol_->selectConnection(args.connection);
+        if (!args.connectAtOnce) {
+            if (args.systemChoice == StartupArguments::SystemChoice::LinkFolder)
+                pol_->selectSystemByFolder(args.linkFolder);
+            else if (args.systemChoice == StartupArguments::SystemChoice::ByName)
+                pol_->selectSystemByName(args.systemName);
+        }
+    }
+    pol_->connectChosen();
+}
+
+void Program::afterStartupConnection()
+{
+    startupDialog_ = false;
+    phase_ = MainPhase::RestoreBar;
+    ws_->driver.noAnswerTicks = kStartupNoAnswerTicks;
+    // Without a tray a hidden bar could never be reached again.
+    if (settings_.show || tray_ == nullptr) bar_->show();
+    runConnectionStepWithoutLink();
+}
+
+void Program::restoreBar()
+{
+    phase_ = MainPhase::Running;
+    restoreWindowPosition(*bar_, store_, kPositionKey + QLatin1Char('/') + currentFolder_);
+    bar_->setFixedSize(TForm1::kWidth, TForm1::kHeight);
+    bar_->setBarHint(systemName().left(static_cast<int>(workstation::kSystemNameWidth)));
+    updateTray();
+    runConnectionStepWithoutLink();
+}
+
+void Program::dropLink()
+{
+    if (ws_->session.keypadPortOpen()) ws_->session.closePort(ws_->session.keypadPort);
+    if (ws_->login.shown()) ws_->login.escape();
+    haslo_->hide();
+    tcpStatus_->hide();
+    ws_->stopRelay();
+    phase_ = MainPhase::Running;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Connecting
+
+QString Program::currentSystemPath() const
+{
+    return currentFolder_.isEmpty() ? QString() : QDir(setup_.programFolder).filePath(currentFolder_);
+}
+
+QString Program::systemName() const
+{
+    return ws_->model.readText(workstation::kSystemName, workstation::kSystemNameWidth);
+}
+
+int Program::loggedInUser() const
+{
+    return ws_->users.loggedIn() ? ws_->users.loggedInUser() : -1;
+}
+
+void Program::closeSystemWindows()
+{
+    for (const QString& name : {QStringLiteral("TFormUser"), QStringLiteral("TFormEvents")})
+        if (QWidget* w = window(name)) w->hide();
+    keypad_->hide();
+    tcpStatus_->hide();
+}
+
+void Program::prepareForConnect()
+{
+    if (ws_->login.shown()) ws_->login.escape();
+    haslo_->hide();
+    closeSystemWindows();
+    ws_->stop();
+    ws_->session.linkState = LinkState::Stop;
+    ws_->session.offline = false;
+    ws_->session.panelIdentified = false;
+    ws_->users.clear();
+    ws_->users.setLoggedInUser(-1);
+    ws_->login.resetLogin();
+    ws_->live.clear();
+    enableSystemEntries(false);
+}
+
+bool Program::connectTo(const ConnectChoice& choice)
+{
+    using Kind = ConnectChoice::Kind;
+    if (choice.kind == Kind::Modem) {
+        if (services_.information) services_.information(pol_, kModemMissingText);
+        return false;
+    }
+    prepareForConnect();
+    ws_->blocks.systemClosed();
+    // The chosen system becomes the current one once its link is up (or it is opened offline).
+    const QString path = QDir(setup_.programFolder).filePath(choice.systemFolder);
+    const auto makeCurrent = [this, &choice, &path] {
+        currentFolder_ = choice.systemFolder;
+        currentName_ = choice.systemName;
+        maps_ = mapsOf(path);
+    };
+    ws_->setSystemFolder(path);
+    // The model starts from the chosen system as stored, with the settings the dialog holds:
+    // the panel's identification later keeps these workstation fields (the system's name, its
+    // link settings) over what the panel sends, so they must be in place before it.
+    if (choice.kind != Kind::Offline) {
+        SystemDataFile::loadSystem(path, kSystemFile, ws_->model);
+        choice.settings.store(ws_->model);
+    }
+    settings_.em = choice.settings.externalModem;
+    settings_.pw = choice.settings.doubleCall;
+    haslo_->setSystemName(choice.systemName);
+    keypad_->setSystemCaption(choice.systemName, choice.portName);
+    const std::optional<QString> password = std::exchange(pendingPassword_, std::nullopt);
+
+    switch (choice.kind) {
+    case Kind::Serial: {
+        settings_.udp = false;
+        haslo_->setLink(false, false, choice.portName);
+        // A port that does not open has been reported; the dialog stays for another choice.
+        if (!ws_->connectKeypad(choice.portName, password)) {
+            ws_->setSystemFolder(currentSystemPath());
+            if (!currentFolder_.isEmpty())
+                SystemDataFile::loadSystem(currentSystemPath(), kSystemFile, ws_->model);
+            return false;
+        }
+        makeCurrent();
+        return true;
+    }
+    case Kind::Offline: {
+        settings_.udp = false;
+        ws_->session.ipLink = false;
+        ws_->session.offline = true;
+        // Working without a connection is user 253: present, without rights of the panel.
+        ws_->users.setLoggedInUser(MenuRules::kOfflineUser);
+        if (UserRecord* r = ws_->users.record(MenuRules::kOfflineUser)) {
+            r->slotEmpty = false;
+            r->rights = 0;
+        }
+        ws_->session.panelIdentified = true;
+        makeCurrent();
+        const auto loaded = SystemDataFile::loadSystem(path, kSystemFile, ws_->model);
+        if (loaded.ok) maps_ = loaded.maps;
+        applyUserRights();
+        bar_->setBarHint(QStringLiteral("Tolvex - bez połączenia"));
+        return true;
+    }
+    case Kind::TcpIp: {
+        settings_.udp = true;
+        RelaySettings relay;
+        relay.host = choice.settings.serverAddress;
+        relay.port = choice.settings.serverPort;
+        relay.key = choice.settings.serverKey;
+        relay.relayServer = choice.settings.relayServer;
+        haslo_->setLink(true, false, QString());
+        makeCurrent();
+        ws_->connectRelay(relay, password);
+        tcpStatus_->show();
+        return true;
+    }
+    case Kind::Modem:
+        break;
+    }
+    return false;
+}
+
+void Program::logInAgain()
+{
+    closeSystemWindows();
+    ws_->stopRelay();
+    ws_->session.linkState = LinkState::Stop;
+    if (ws_->session.keypadPortOpen()) ws_->session.closePort(ws_->session.keypadPort);
+    storeSystem();
+    ws_->session.panelIdentified = false;
+    ws_->session.offline = false;
+    ws_->users.clear();
+    ws_->users.setLoggedInUser(-1);
+    ws_->login.resetLogin();
+    ws_->live.clear();
+    ws_->blocks.systemClosed();
+    enableSystemEntries(false);
+    quietPortOpen_ = true;
+    ws_->connectKeypad(ws_->session.keypadPort.portName, std::exchange(pendingPassword_, std::nullopt));
+    quietPortOpen_ = false;
+    ws_->session.clearPendingError();
+    phase_ = MainPhase::RestoreBar;
+}
+
+void Program::showSystemsDialog()
+{
+    if (pol_->isVisible()) return;
+    pol_->setOperator(loggedInUser(), ws_->session.offline);
+    pol_->setWindowModality(Qt::ApplicationModal);
+    pol_->show();
+    pol_->raise();
+    pol_->activateWindow();
+}
+
+void Program::openConnectionSettings(int tab, bool fromSystemsDialog)
+{
+    const bool wasOpen = ws_->session.keypadPortOpen();
+    if (wasOpen) ws_->session.closePort(ws_->session.keypadPort);
+    if (konf_->isVisible()) konf_->close();
+    if (!fromSystemsDialog) {
+        // From the bar the dialog edits the current system: the open one as the model holds it,
+        // else as its data file says.
+        const QString file = QDir(currentSystemPath()).filePath(kSystemFile);
+        if (ws_->session.panelIdentified)
+            barSettings_ = ConnectionSettings::load(ws_->model);
+        else if (auto loaded = ConnectionSettings::loadFile(file))
+            barSettings_ = *loaded;
+        konf_->setSystem(currentFolder_.isEmpty() ? QString() : file, currentName_,
+                         currentFolder_.isEmpty() ? nullptr : &barSettings_);
+        tab = ws_->session.ipLink      ? TFormKonf::kTcpIpTab
+              : ws_->session.modemLink ? TFormKonf::kModemTab
+                                       : TFormKonf::kSerialTab;
+    }
+    konf_->setOperator(loggedInUser(), ws_->session.offline);
+    konf_->setWindowModality(Qt::ApplicationModal);
+    connect(
+        konf_, &QDialog::finished, this,
+        [this, wasOpen, fromSystemsDialog](int result) {
+            // The open system is stored again at its close: what the dialog stored goes into
+            // the model first, so it is not written back over.
+            if (!fromSystemsDialog && result == QDialog::Accepted && ws_->session.panelIdentified)
+                barSettings_.store(ws_->model);
+            if (wasOpen) ws_->session.openPort(ws_->session.keypadPort, true);
+            if (ws_->session.ipLink && !pol_->isVisible()) tcpStatus_->show();
+            if (haslo_->isVisible()) haslo_->activateWindow();
+            // New settings take effect with a new login; the systems dialog connects by itself.
+            if (!ws_->session.offline && !pol_->isVisible()) logInAgain();
+        },
+        Qt::SingleShotConnection);
+    konf_->openOnTab(tab);
+}
+
+void Program::openKeypadWindow()
+{
+    keypad_->show();
+    keypad_->raise();
+    keypad_->activateWindow();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Menus, rights, windows
+
+void Program::enableSystemEntries(bool on)
+{
+    bar_->enableSystemEntries(on);
+}
+
+void Program::applyUserRights()
+{
+    appliedUser_ = loggedInUser();
+    const UserRecord* record = ws_->users.operatorRecord();
+    if (appliedUser_ < 0 || record == nullptr || record->slotEmpty) return;
+    bar_->applyRights(MenuRules::rightsStateFor(appliedUser_, record->rights, ws_->session.offline));
+    pol_->setOperator(appliedUser_, ws_->session.offline);
+    Q_EMIT milestone(QStringLiteral("Zalogowany użytkownik: ") + QString::number(appliedUser_));
+}
+
+void Program::prepareMainMenu()
+{
+    if (minimised_) {
+        minimised_ = false;
+        if (settings_.show) bar_->showNormal();
+    }
+    MenuRules::MenuInputs in;
+    in.alarmsListed = alarmsListed();
+    in.troublesReported = false;
+    const UserRecord* record = ws_->users.operatorRecord();
+    in.operatorRights = record ? record->rights : 0;
+    in.user = loggedInUser();
+    in.autoConnect = settings_.autoConnect;
+    in.modemLink = ws_->session.modemLink;
+    in.modemDialling = ws_->session.linkState == LinkState::Modem;
+    in.offline = ws_->session.offline;
+    in.panelIdentified = ws_->session.panelIdentified;
+    in.barVisible = bar_->isVisible();
+    in.serviceMenu = settings_.se;
+    in.maps = settings_.ma;
+    in.mapExportImport = settings_.exIm;
+    in.konfigoImport = settings_.wc;
+    bar_->applyMenuState(MenuRules::menuStateFor(in));
+    bar_->rebuildMapSubmenu(mapWindowNames());
+}
+
+void Program::setExclusive(bool on)
+{
+    settings_.exclusive = on;
+    // Without a tray "Ukryj" stays off as well: a hidden bar could not be brought back.
+    bar_->setExclusive(on);
+    if (tray_ == nullptr) bar_->menu().hide->setEnabled(false);
+}
+
+void Program::hideOrShowBar()
+{
+    if (bar_->isVisible())
+        bar_->hide();
+    else
+        bar_->show();
+    settings_.show = bar_->isVisible();
+}
+
+void Program::minimise()
+{
+    if (tray_ != nullptr) {
+        bar_->hide();
+        minimised_ = true;
+    } else {
+        bar_->showMinimized();
+    }
+}
+
+void Program::syncPasswordWindow()
+{
+    if (ws_->login.shown() && !haslo_->isVisible()) {
+        haslo_->setSystemName(ws_->session.panelIdentified ? QString() : currentName_);
+        haslo_->show();
+        haslo_->raise();
+        haslo_->activateWindow();
+    } else if (!ws_->login.shown() && haslo_->isVisible()) {
+        haslo_->hide();
+    }
+}
+
+void Program::updateProgress()
+{
+    const auto& p = ws_->blocks.progress();
+    bar_->setProgress(p.visible, p.maximum, p.position, p.hint, p.abortEnabled);
+    updateTray();
+}
+
+QString Program::trayHint() const
+{
+    if (bar_->progressPanel()->isVisibleTo(bar_))
+        return bar_->barHint() + QStringLiteral(": ") + bar_->gauge()->toolTip() + QStringLiteral("  ");
+    return bar_->barHint();
+}
+
+void Program::updateTray()
+{
+    if (tray_ == nullptr) return;
+    tray_->setToolTip(trayHint());
+    tray_->setIcon(BarIcons::trayPicture(BarIcons::trayPictureFor(bar_->linkImage(), alarmsListed())));
+}
+
+void Program::abortReading()
+{
+    // The event reading arrives with the event list; here the block reading is given up.
+    ws_->session.linkState = LinkState::Stop;
+    ws_->blocks.abortStage();
+    updateProgress();
+}
+
+void Program::savePositions()
+{
+    settings_.portRS = ws_->session.keypadPort;
+    settings_.save(store_);
+    for (const QString& name :
+         {QStringLiteral("TFormKonf"), QStringLiteral("TFormKeypad"), QStringLiteral("TFormEventSort"),
+          QStringLiteral("TFormKolor"), QStringLiteral("TFormNazwy"), QStringLiteral("TFormUser"),
+          QStringLiteral("TFormAlarm"), QStringLiteral("TFormMapy")})
+        if (QWidget* w = window(name)) saveWindowPosition(*w, store_, kPositionKey);
+    saveWindowPosition(*bar_, store_, kPositionKey + QLatin1Char('/') + currentFolder_);
+    store_.sync();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Closing
+
+bool Program::storeSystem()
+{
+    if (!ws_->session.panelIdentified || currentFolder_.isEmpty()) return true;
+    const auto stored = SystemDataFile::storeSystem(currentSystemPath(), kSystemFile, ws_->model, maps_);
+    if (!stored.ok) {
+        if (services_.error) services_.error(bar_, stored.error);
+        return false;
+    }
+    Q_EMIT milestone(QStringLiteral("Zapisano ") + kSystemFile + QStringLiteral(" systemu ") +
+                     currentFolder_);
+    return true;
+}
+
+bool Program::requestClose()
+{
+    if (closed_) return true;
+    const int user = loggedInUser();
+    bool shutdown = false;
+    if (user == MenuRules::kExclusiveExitUser) {
+        // The operator who may leave the exclusive mode: the mode ends for this close, the stored
+        // setting stays for the next start.
+        bar_->setExclusive(false);
+    } else if (settings_.exclusive) {
+        if (!services_.question || !services_.question(bar_, exclusiveExitQuestion())) return false;
+        shutdown = true;
+    }
+    closeProgram();
+    if (shutdown) {
+        const auto command = splitCommand(settings_.shutdownCommand);
+        const bool started =
+            command && services_.startDetached && services_.startDetached(command->first, command->second);
+        if (!started && services_.error)
+            services_.error(nullptr, shutdownFailedText(settings_.shutdownCommand));
+    }
+    if (services_.quit) services_.quit();
+    return true;
+}
+
+void Program::closeBySignal()
+{
+    if (closed_) return;
+    closeProgram();
+    if (services_.quit) services_.quit();
+}
+
+void Program::closeProgram()
+{
+    closed_ = true;
+    idleTimer_->stop();
+    eventTimer_->stop();
+    troublesTimer_->stop();
+    storeSystem();
+    ws_->stop();
+    settings_.portRS = ws_->session.keypadPort;
+    settings_.save(store_);
+    store_.sync();
+    for (QWidget* w : windows_)
+        w->hide();
+    if (tray_ != nullptr) tray_->hide();
+}
+
+} // namespace tolvex

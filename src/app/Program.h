@@ -1,0 +1,253 @@
+#pragma once
+
+#include "ConnectionSettings.h"
+#include "MainSettings.h"
+#include "MenuRules.h"
+#include "SettingsStore.h"
+#include "SystemRecord.h"
+#include "TimerService.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QSystemTrayIcon;
+class QWidget;
+
+namespace tolvex {
+
+class DiagnosticsLog;
+class LinkPort;
+class ProgramHelp;
+class TForm1;
+class TForm3;
+class TFormHaslo;
+class TFormKeypad;
+class TFormKonf;
+class TFormNazwy;
+class TFormOprog;
+class TFormPol;
+class Workstation;
+struct ConnectChoice;
+
+// What the program asks of the desktop. The program uses the desktop's own; tests put in their
+// own so that no message box waits for a click and no command is ever run.
+struct ProgramServices
+{
+    std::function<void(QWidget* parent, const QString& text)> information;
+    std::function<void(QWidget* parent, const QString& text)> error;
+    // Yes / No; true for Yes.
+    std::function<bool(QWidget* parent, const QString& text)> question;
+    // Yes / No / Cancel: QMessageBox::Yes, No or Cancel.
+    std::function<int(QWidget* parent, const QString& text)> questionWithCancel;
+    // Starts a program without waiting for it (the shutdown command); false when it did not start.
+    std::function<bool(const QString& program, const QStringList& arguments)> startDetached;
+    std::function<void(const QUrl& url)> openUrl;
+    std::function<void()> beep;
+    // The name of a new system; nothing when cancelled.
+    std::function<std::optional<QString>(QWidget* parent)> askText;
+    // Ends the event loop once the program has closed.
+    std::function<void()> quit;
+    // Whether the program may put its icon into the desktop's tray (when the desktop has one).
+    bool trayAllowed = true;
+
+    static ProgramServices desktop();
+};
+
+// Where the program runs: its folder (the systems), its settings file, its arguments.
+struct ProgramSetup
+{
+    QString programFolder;
+    QString settingsFile;
+    // The program's arguments without its own path.
+    QStringList arguments;
+    QString helpFolder;
+    // The version text shown by the splash ("1.04.136").
+    QString version;
+};
+
+// The program tolvex: every window of the run, created once at start in their fixed order; the
+// bar with its one-second tick and start-up phases; the start-up connection from the command
+// line; the connect action behind the systems dialog for each link kind; logging in again,
+// the tray icon, the help, the exclusive mode and closing.
+class Program : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum class MainPhase : int
+    {
+        Running = 0,
+        RestoreBar = 44444,
+        DropLink = 55555,
+        AwaitSplash = 65534,
+        Splash = 65535,
+    };
+
+    static constexpr int kIdleTickMs = 1000;
+    static constexpr int kTroublesTickMs = 3000;
+    static constexpr int kStartupNoAnswerTicks = 100;
+    static inline const QString kPositionKey = QStringLiteral("pos");
+    static inline const QString kTcpIpComingText =
+        QStringLiteral("Połączenie TCP/IP będzie dostępne wkrótce.");
+    static inline const QString kModemMissingText =
+        QStringLiteral("Połączenie przez modem nie jest dostępne w tej wersji programu.");
+    static QString exclusiveExitQuestion();
+    static QString shutdownFailedText(const QString& command);
+
+    // The shutdown command as a program and its arguments (no shell); nothing for an empty text.
+    static std::optional<std::pair<QString, QStringList>> splitCommand(const QString& command);
+
+    Program(TimerService& timers, LinkPort& port, ProgramSetup setup, ProgramServices services,
+            QObject* parent = nullptr);
+    ~Program() override;
+
+    // Starts the bar's timers; the first tick shows the splash.
+    void start();
+
+    // ---- Operations of the bar ----
+    // Closing the bar ("Wyjście", the window's close): false when the operator chose to stay.
+    bool requestClose();
+    // SIGTERM / SIGINT: closes like "Wyjście", but never waits for a question and never shuts
+    // the computer down.
+    void closeBySignal();
+    void logInAgain();
+    void showSystemsDialog();
+    // The connection settings dialog; from the bar (not the systems dialog) on the current
+    // system and the tab of the link in use.
+    void openConnectionSettings(int tab, bool fromSystemsDialog);
+    void savePositions();
+    void abortReading();
+    void setPhase(MainPhase phase) { phase_ = phase; }
+    void enableSystemEntries(bool on);
+    void applyUserRights();
+    // Messages other parts leave for the tick to show, once each.
+    void setPendingInformation(const QString& text) { pendingInformation_ = text; }
+    void setPendingError(const QString& text) { pendingError_ = text; }
+    void setPendingConfirmation(const QString& text) { pendingConfirmation_ = text; }
+    // The bar's main menu as it opens (also from the tray).
+    void prepareMainMenu();
+    void setExclusive(bool on);
+    void hideOrShowBar();
+    void minimise();
+
+    // ---- State ----
+    MainPhase phase() const { return phase_; }
+    bool closed() const { return closed_; }
+    const MainSettings& settings() const { return settings_; }
+    MainSettings& settings() { return settings_; }
+    SettingsStore& store() { return store_; }
+    Workstation& workstation() { return *ws_; }
+    DiagnosticsLog& log() { return *log_; }
+    const QString& currentSystemFolder() const { return currentFolder_; }
+    QString currentSystemPath() const;
+    int loggedInUser() const;
+    bool trayShown() const { return tray_ != nullptr; }
+    QString trayHint() const;
+    // Every window of the program in the order of creation.
+    const std::vector<QWidget*>& windows() const { return windows_; }
+    QWidget* window(const QString& name) const;
+    TForm1& bar() const { return *bar_; }
+    TFormPol& systemsDialog() const { return *pol_; }
+    TFormKonf& connectionSettings() const { return *konf_; }
+    TFormOprog& splash() const { return *oprog_; }
+    TFormHaslo& passwordWindow() const { return *haslo_; }
+    ProgramHelp& help() const { return *help_; }
+    // Map windows of the open system by name (none until the maps arrive).
+    QStringList mapWindowNames() const { return {}; }
+    bool alarmsListed() const { return false; }
+
+    // The connect action the systems dialog calls on "Start".
+    bool connectTo(const ConnectChoice& choice);
+
+Q_SIGNALS:
+    // One line of what the program did (logged in, identified, read, stored), for the log file.
+    void milestone(const QString& text);
+
+private:
+    void createWindows();
+    void wireBar();
+    void wireWorkstation();
+    void wireTray();
+    void tick();
+    void eventTimerExpired();
+    void troublesTimerExpired();
+    void showPendingMessages();
+    void startupConnection();
+    void afterStartupConnection();
+    void restoreBar();
+    void dropLink();
+    void runConnectionStepWithoutLink();
+    void prepareForConnect();
+    void closeSystemWindows();
+    bool storeSystem();
+    void closeProgram();
+    void syncPasswordWindow();
+    void updateTray();
+    void updateProgress();
+    void watchMilestones();
+    void openKeypadWindow();
+    void showWindow(const QString& name);
+    QString systemName() const;
+    QWidget* addWindow(QWidget* window);
+    QWidget* addPlaceholder(const QString& name, const QString& caption);
+
+    TimerService& timers_;
+    LinkPort& port_;
+    ProgramSetup setup_;
+    ProgramServices services_;
+    SettingsStore store_;
+    MainSettings settings_;
+    std::unique_ptr<DiagnosticsLog> log_;
+    std::unique_ptr<Workstation> ws_;
+    std::unique_ptr<ProgramHelp> help_;
+
+    std::vector<QWidget*> windows_;
+    TForm1* bar_ = nullptr;
+    TFormKeypad* keypad_ = nullptr;
+    TFormKonf* konf_ = nullptr;
+    TFormNazwy* names_ = nullptr;
+    TFormHaslo* haslo_ = nullptr;
+    TFormOprog* oprog_ = nullptr;
+    TFormPol* pol_ = nullptr;
+    TForm3* tcpStatus_ = nullptr;
+    QSystemTrayIcon* tray_ = nullptr;
+
+    std::unique_ptr<Timer> idleTimer_;     // Timer_IDLE
+    std::unique_ptr<Timer> eventTimer_;    // Timer_EVN
+    std::unique_ptr<Timer> troublesTimer_; // Timer_AWR
+    int troublesCounter_ = 0;
+    bool eventReadingDone_ = true;
+    int ticks_ = 0;
+
+    MainPhase phase_ = MainPhase::Splash;
+    QString pendingInformation_;
+    QString pendingError_;
+    QString pendingConfirmation_;
+    std::optional<QString> pendingPassword_;
+
+    QString currentFolder_;
+    QString currentName_;
+    // The maps of the open system as its data file lists them; stored back with the system.
+    std::vector<MapEntry> maps_;
+    // The settings the connection settings dialog edits when opened from the bar.
+    ConnectionSettings barSettings_;
+    bool startupDialog_ = false;
+    bool minimised_ = false;
+    bool quietPortOpen_ = false;
+    bool closed_ = false;
+    bool lastLinkDropped_ = false;
+    int appliedUser_ = -1;
+    int beepsSeen_ = 0;
+    bool identifiedSeen_ = false;
+    bool readSeen_ = false;
+};
+
+} // namespace tolvex

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <vector>
+
+namespace tolvex {
+
+class Program;
+
+// The program's look, saved as pictures: the splash, the bar, its main menu with the
+// configuration submenu, the systems dialog and each tab of the connection settings. Each view
+// is shown the way the operator opens it, given a moment to draw, and saved both as the window
+// itself and as the whole screen around it.
+class ScreenshotTour : public QObject
+{
+    Q_OBJECT
+
+public:
+    ScreenshotTour(Program& program, QString folder, QObject* parent = nullptr);
+
+    // Runs the views one after another on the event loop; finished() follows the last.
+    void start();
+    const QStringList& saved() const { return saved_; }
+    const QStringList& failures() const { return failures_; }
+
+Q_SIGNALS:
+    void finished();
+
+private:
+    void next();
+    void save(QWidget* widget, const QString& name);
+
+    Program& program_;
+    QString folder_;
+    std::vector<std::function<void()>> steps_;
+    std::size_t step_ = 0;
+    QStringList saved_;
+    QStringList failures_;
+};
+
+} // namespace tolvex
