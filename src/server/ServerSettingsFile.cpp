@@ -1,0 +1,96 @@
+#include "ServerSettingsFile.h"
+
+#include "ProgramPaths.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace tolvex {
+
+namespace {
+
+const QString kMain;
+
+int readRanged(const SettingsStore& store, const QString& name, int defaultValue, int low, int high)
+{
+    const int value = store.readInt(kMain, name, defaultValue);
+    return value >= low && value <= high ? value : defaultValue;
+}
+
+} // namespace
+
+bool ServerSettingsFile::makePrivate(const QString& filePath)
+{
+    QDir().mkpath(QFileInfo(filePath).absolutePath());
+    const QByteArray path = QFile::encodeName(filePath);
+    const int fd = ::open(path.constData(), O_RDONLY | O_CREAT | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    if (fd < 0) return false;
+    bool tightened = false;
+    struct stat st
+    {
+    };
+    if (::fstat(fd, &st) == 0 && (st.st_mode & (S_IRWXG | S_IRWXO)) != 0) {
+        tightened = ::fchmod(fd, st.st_mode & S_IRWXU) == 0;
+    }
+    ::close(fd);
+    return tightened;
+}
+
+ServerSettingsFile::ServerSettingsFile(const QString& filePath)
+    : tightened_(makePrivate(filePath)), store_(filePath)
+{
+}
+
+QString ServerSettingsFile::programFolder()
+{
+    const QString home = qEnvironmentVariable("MORVELSRV_HOME");
+    if (!home.isEmpty()) return QDir::cleanPath(QFileInfo(home).absoluteFilePath());
+    if (QCoreApplication::instance() != nullptr)
+        return QDir::cleanPath(QCoreApplication::applicationDirPath());
+    return QDir::cleanPath(QDir::currentPath());
+}
+
+QString ServerSettingsFile::settingsFilePathFor(const QString& programFolder)
+{
+    return ProgramPaths::configHome() + QStringLiteral("/Korda/Morvelsrv/") +
+           ProgramPaths::settingsKey(programFolder) + QStringLiteral(".ini");
+}
+
+QString ServerSettingsFile::logFilePath(const QString& programFolder, const QString& programName)
+{
+    return QDir(programFolder).filePath(programName + QStringLiteral(".log"));
+}
+
+ServerSettings ServerSettingsFile::load() const
+{
+    ServerSettings s;
+    s.DPRT = readRanged(store_, QStringLiteral("DPRT"), s.DPRT, ServerSettings::kMinServerPort,
+                        ServerSettings::kMaxServerPort);
+    if (store_.contains(kMain, QStringLiteral("DataPath")))
+        s.DataPath = store_.readText(kMain, QStringLiteral("DataPath"));
+    s.CPNR = readRanged(store_, QStringLiteral("CPNR"), s.CPNR, ServerSettings::kMinComNumber,
+                        ServerSettings::kMaxComNumber);
+    s.srvract = store_.readBool(kMain, QStringLiteral("srvract"), s.srvract);
+    s.LNG = store_.readInt(kMain, QStringLiteral("LNG"), s.LNG);
+    return s;
+}
+
+void ServerSettingsFile::store(const ServerSettings& settings)
+{
+    store_.writeInt(kMain, QStringLiteral("DPRT"), settings.DPRT);
+    store_.writeText(kMain, QStringLiteral("DataPath"), settings.DataPath);
+    store_.writeInt(kMain, QStringLiteral("CPNR"), settings.CPNR);
+    store_.writeBool(kMain, QStringLiteral("srvract"), settings.srvract);
+    store_.writeInt(kMain, QStringLiteral("LNG"), settings.LNG);
+    store_.sync();
+    // The file is written anew on every store; whatever mode the new file was given, the
+    // access code in it stays the owner's alone.
+    makePrivate(filePath());
+}
+
+} // namespace tolvex
