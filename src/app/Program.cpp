@@ -362,6 +362,7 @@ void Program::wireWorkstation()
         ws_->session.panelIdentified = false;
     });
     ws_->relay.setSystemsDialogShowing([this] { return pol_->isVisible(); });
+    ws_->setSystemsDialogShowing([this] { return pol_->isVisible(); });
     connect(pol_, &QDialog::finished, this, [this](int result) {
         if (result == QDialog::Rejected) {
             // "Zamknij" closes the program; when the operator stays, the bar goes on.

@@ -86,6 +86,7 @@ ConnectionHooks Workstation::driverHooks()
         return r ? r->rights : 0u;
     };
     h.passwordWindowShowing = [this] { return login.shown(); };
+    h.systemsDialogShowing = [this] { return systemsDialogShowing_ && systemsDialogShowing_(); };
     h.tcpClientRunning = [this] { return relay.clientRunning(); };
     h.showPasswordWindow = [this] { login.openForLogin(); };
     h.submitPassword = [this](const QString& code) { submitCode(code); };

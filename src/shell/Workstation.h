@@ -19,6 +19,8 @@
 #include <QObject>
 #include <QStringList>
 
+#include <functional>
+
 namespace tolvex {
 
 class DiagnosticsLog;
@@ -54,6 +56,10 @@ public:
     void stopRelay();
     // Stops the step and every link (serial port, TCP/IP client).
     void stop();
+
+    // The systems dialog is on screen: the password window waits until it closes, so the
+    // operator never gets a login prompt over the choice of system.
+    void setSystemsDialogShowing(std::function<bool()> showing) { systemsDialogShowing_ = std::move(showing); }
 
     // The password window was answered: the operator typed a code and pressed OK.
     void submitCode(const QString& code);
@@ -116,6 +122,7 @@ private:
     void closedWithoutOperator() override;
 
     QString systemFolder_;
+    std::function<bool()> systemsDialogShowing_;
     QStringList errors_;
     QString connectionText_;
     bool linkDropped_ = false;

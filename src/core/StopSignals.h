@@ -7,7 +7,7 @@ class QSocketNotifier;
 namespace tolvex {
 
 // Turns SIGTERM and SIGINT into a Qt signal on the main thread, so the program ends through its
-// event loop: the pseudo-terminal and the listening socket are closed the ordinary way.
+// event loop: files are stored, ports and sockets closed the ordinary way.
 class StopSignals : public QObject
 {
     Q_OBJECT
