@@ -102,10 +102,11 @@ bool ConnectionSettings::storeFile(const QString& path, QString* error) const
     return written.ok;
 }
 
-bool ConnectionSettings::keyViewAllowed(int user, const QString& key, const QString& initialKey)
+bool ConnectionSettings::keyViewAllowed(int user, const QString& key, const QString& initialKey,
+                                        const QString& defaultKey)
 {
     return user == kServiceUser || key.isEmpty() || key == QString(kModuleKeyLength, QLatin1Char(' ')) ||
-           key == initialKey;
+           key == initialKey || key == defaultKey;
 }
 
 bool ConnectionSettings::identifierViewAllowed(int user, const QString& identifier)

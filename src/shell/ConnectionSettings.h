@@ -66,10 +66,11 @@ struct ConnectionSettings
     bool storeFile(const QString& path, QString* error = nullptr) const;
 
     // Who may see a masked field in clear. Service user 255 always; the server key when it is
-    // empty, twelve blanks or the program's initial key; an identifier when it is empty, all
-    // zero ("0000000000") or at most one character long.
+    // empty, twelve blanks, the program's initial key or the default key of new systems (both
+    // are shipped defaults, no secret, and a new system's key must stay viewable); an identifier
+    // when it is empty, all zero ("0000000000") or at most one character long.
     static constexpr int kServiceUser = 255;
-    static bool keyViewAllowed(int user, const QString& key, const QString& initialKey);
+    static bool keyViewAllowed(int user, const QString& key, const QString& initialKey, const QString& defaultKey);
     static bool identifierViewAllowed(int user, const QString& identifier);
 };
 

@@ -431,7 +431,8 @@ void TFormKonf::updatePermissions()
         clearPermissions();
         return;
     }
-    const bool key = ConnectionSettings::keyViewAllowed(user_, settings_->serverKey, main_.initialServerKey);
+    const bool key = ConnectionSettings::keyViewAllowed(user_, settings_->serverKey, main_.initialServerKey,
+                                                            main_.defaultServerKey);
     const bool panel = ConnectionSettings::identifierViewAllowed(user_, settings_->panelIdentifier);
     const bool computer = ConnectionSettings::identifierViewAllowed(user_, settings_->computerIdentifier);
     keyShow_->setEnabled(key);

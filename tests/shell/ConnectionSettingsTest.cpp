@@ -191,6 +191,7 @@ TEST(ConnectionSettingsRules, StoringIntoAMissingOrDamagedFileFailsAndWritesNoth
 TEST(ConnectionSettingsRules, MaskedFieldsShowOnlyWhereViewingIsAllowed)
 {
     const QString initial = QStringLiteral("Q7W2E9R4T6Y1");
+    const QString defaultKey = QStringLiteral("5150426373");
     struct KeyCase
     {
         int user;
@@ -200,9 +201,9 @@ TEST(ConnectionSettingsRules, MaskedFieldsShowOnlyWhereViewingIsAllowed)
     for (const KeyCase& c :
          {KeyCase{255, "TAJNYKLUCZ12", true}, KeyCase{1, "", true}, KeyCase{1, "            ", true},
           KeyCase{1, "Q7W2E9R4T6Y1", true}, KeyCase{-1, "Q7W2E9R4T6Y1", true},
-          KeyCase{1, "TAJNYKLUCZ12", false}, KeyCase{253, "5150426373", false},
+          KeyCase{1, "TAJNYKLUCZ12", false}, KeyCase{253, "5150426373", true}, KeyCase{1, "5150426374", false},
           KeyCase{1, "q7w2e9r4t6y1", false}, KeyCase{1, "   ", false}}) {
-        EXPECT_EQ(ConnectionSettings::keyViewAllowed(c.user, QString::fromLatin1(c.key), initial), c.allowed)
+        EXPECT_EQ(ConnectionSettings::keyViewAllowed(c.user, QString::fromLatin1(c.key), initial, defaultKey), c.allowed)
             << c.user << " '" << c.key << "'";
     }
 

@@ -305,7 +305,7 @@ INSTANTIATE_TEST_SUITE_P(
         PermissionCase{"blank_key_zero_identifiers", 3, "            ", "0000000000", "0000000000", true,
                        true, true},
         PermissionCase{"initial_key_one_character", -1, "Q7W2E9R4T6Y1", "7", "0123456789", true, true, false},
-        PermissionCase{"default_key_of_new_systems", 1, "5150426373", "0123456789", "A", false, false, true}),
+        PermissionCase{"default_key_of_new_systems", 1, "5150426373", "0123456789", "A", true, false, true}),
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(SystemsWindow, KonfHoldToShowAndTheKeyLengthFollowsTheServerKind)
