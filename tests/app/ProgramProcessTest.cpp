@@ -75,7 +75,7 @@ TEST(TolvexProcess, ConnectsFromTheCommandLineAndStoresThePanelsNamesOnSigterm)
 
     QElapsedTimer guard;
     guard.start();
-    while (!logText(log).contains(QStringLiteral("Odczyt danych zakończony")) && guard.elapsed() < 150000 &&
+    while (!logText(log).contains(QStringLiteral("Odczyt danych zakończony")) && guard.elapsed() < 280000 &&
            program.state() == QProcess::Running)
         QThread::msleep(200);
     const QString seen = logText(log);

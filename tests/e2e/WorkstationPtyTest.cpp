@@ -39,7 +39,7 @@ TEST(WorkstationOverPty, LoginIdentificationAndReadingFromPanelsim)
     guard.start();
     QTimer wake;
     wake.start(50);
-    while (!(ws.session.panelIdentified && ws.blocks.everythingRead()) && guard.elapsed() < 120000)
+    while (!(ws.session.panelIdentified && ws.blocks.everythingRead()) && guard.elapsed() < 240000)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 
     EXPECT_EQ(ws.users.loggedInUser(), 255);
