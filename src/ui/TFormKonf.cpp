@@ -68,24 +68,6 @@ TFormKonf::TFormKonf(MainSettings& mainSettings, QWidget* parent) : QDialog(pare
 
 TFormKonf::~TFormKonf() = default;
 
-TFormKonf::MaskedField TFormKonf::addMaskedField(QWidget* parent, int maxLength)
-{
-    MaskedField m;
-    m.field = new QLineEdit(parent);
-    m.field->setEchoMode(QLineEdit::Password);
-    m.field->setMaxLength(maxLength);
-    m.field->setToolTip(kMaskedHint);
-    m.button = new QPushButton(QStringLiteral("..."), parent);
-    m.button->setFixedWidth(24);
-    m.button->setEnabled(false);
-    m.button->setFocusPolicy(Qt::NoFocus);
-    QLineEdit* field = m.field;
-    // The field is in clear only while the button is held down.
-    connect(m.button, &QPushButton::pressed, field, [field] { field->setEchoMode(QLineEdit::Normal); });
-    connect(m.button, &QPushButton::released, field, [field] { field->setEchoMode(QLineEdit::Password); });
-    return m;
-}
-
 namespace {
 
 QWidget* row(QWidget* parent, QWidget* field, QWidget* button)
@@ -100,18 +82,38 @@ QWidget* row(QWidget* parent, QWidget* field, QWidget* button)
 
 } // namespace
 
+TFormKonf::MaskedField TFormKonf::addMaskedRow(QFormLayout* form, QWidget* parent, const QString& label,
+                                               int maxLength)
+{
+    MaskedField m;
+    m.field = new QLineEdit(parent);
+    m.field->setEchoMode(QLineEdit::Password);
+    m.field->setMaxLength(maxLength);
+    m.field->setToolTip(kMaskedHint);
+    m.button = new QPushButton(QStringLiteral("..."), parent);
+    m.button->setFixedWidth(24);
+    m.button->setEnabled(false);
+    m.button->setFocusPolicy(Qt::NoFocus);
+    QLineEdit* field = m.field;
+    // The field is in clear only while the button is held down.
+    connect(m.button, &QPushButton::pressed, field, [field] { field->setEchoMode(QLineEdit::Normal); });
+    connect(m.button, &QPushButton::released, field, [field] { field->setEchoMode(QLineEdit::Password); });
+    auto* caption = new QLabel(label, parent);
+    caption->setBuddy(m.field);
+    form->addRow(caption, row(parent, m.field, m.button));
+    return m;
+}
+
 void TFormKonf::buildSerialTab()
 {
     auto* page = new QWidget(pages_);
     auto* layout = new QVBoxLayout(page);
     auto* group = new QGroupBox(QStringLiteral("Altrina"), page);
     auto* form = new QFormLayout(group);
-    const MaskedField id = addMaskedField(group, ConnectionSettings::kIdentifierLength);
+    const MaskedField id = addMaskedRow(form, group, QStringLiteral("Identyfikator &centrali:"),
+                                        ConnectionSettings::kIdentifierLength);
     serialPanelId_ = id.field;
     serialPanelIdShow_ = id.button;
-    auto* label = new QLabel(QStringLiteral("Identyfikator &centrali:"), group);
-    label->setBuddy(serialPanelId_);
-    form->addRow(label, row(group, id.field, id.button));
     layout->addWidget(group);
     layout->addStretch();
     pages_->addTab(page, QStringLiteral("RS-232"));
@@ -121,12 +123,10 @@ void TFormKonf::buildTcpIpTab()
 {
     auto* page = new QWidget(pages_);
     auto* form = new QFormLayout(page);
-    const MaskedField id = addMaskedField(page, ConnectionSettings::kIdentifierLength);
+    const MaskedField id = addMaskedRow(form, page, QStringLiteral("Identyfikator &centrali:"),
+                                        ConnectionSettings::kIdentifierLength);
     tcpPanelId_ = id.field;
     tcpPanelIdShow_ = id.button;
-    auto* idLabel = new QLabel(QStringLiteral("Identyfikator &centrali:"), page);
-    idLabel->setBuddy(tcpPanelId_);
-    form->addRow(idLabel, row(page, id.field, id.button));
 
     server_ = new QLineEdit(page);
     server_->setMaxLength(static_cast<int>(workstation::kTextWidth));
@@ -137,10 +137,10 @@ void TFormKonf::buildTcpIpTab()
     // The stored port has 16 bits.
     port_->setRange(kMinServerPort, ConnectionSettings::kMaxServerPort);
     form->addRow(QStringLiteral("Port serwera:"), port_);
-    const MaskedField key = addMaskedField(page, ConnectionSettings::kModuleKeyLength);
+    const MaskedField key =
+        addMaskedRow(form, page, QStringLiteral("Klucz serwera:"), ConnectionSettings::kModuleKeyLength);
     key_ = key.field;
     keyShow_ = key.button;
-    form->addRow(QStringLiteral("Klucz serwera:"), row(page, key.field, key.button));
     pages_->addTab(page, QStringLiteral("TCP/IP"));
 }
 
@@ -151,18 +151,14 @@ void TFormKonf::buildModemTab()
 
     auto* altrina = new QGroupBox(QStringLiteral("Altrina"), page);
     auto* form = new QFormLayout(altrina);
-    const MaskedField panel = addMaskedField(altrina, ConnectionSettings::kIdentifierLength);
+    const MaskedField panel = addMaskedRow(form, altrina, QStringLiteral("Identyfikator &centrali:"),
+                                           ConnectionSettings::kIdentifierLength);
     modemPanelId_ = panel.field;
     modemPanelIdShow_ = panel.button;
-    auto* panelLabel = new QLabel(QStringLiteral("Identyfikator &centrali:"), altrina);
-    panelLabel->setBuddy(modemPanelId_);
-    form->addRow(panelLabel, row(altrina, panel.field, panel.button));
-    const MaskedField computer = addMaskedField(altrina, ConnectionSettings::kIdentifierLength);
+    const MaskedField computer = addMaskedRow(form, altrina, QStringLiteral("Identyfikator &komputera:"),
+                                              ConnectionSettings::kIdentifierLength);
     computerId_ = computer.field;
     computerIdShow_ = computer.button;
-    auto* computerLabel = new QLabel(QStringLiteral("Identyfikator &komputera:"), altrina);
-    computerLabel->setBuddy(computerId_);
-    form->addRow(computerLabel, row(altrina, computer.field, computer.button));
     telephone_ = new QLineEdit(altrina);
     telephone_->setMaxLength(static_cast<int>(workstation::kTextWidth) - 1);
     form->addRow(QStringLiteral("Numer telefonu:"), telephone_);
@@ -432,7 +428,7 @@ void TFormKonf::updatePermissions()
         return;
     }
     const bool key = ConnectionSettings::keyViewAllowed(user_, settings_->serverKey, main_.initialServerKey,
-                                                            main_.defaultServerKey);
+                                                        main_.defaultServerKey);
     const bool panel = ConnectionSettings::identifierViewAllowed(user_, settings_->panelIdentifier);
     const bool computer = ConnectionSettings::identifierViewAllowed(user_, settings_->computerIdentifier);
     keyShow_->setEnabled(key);

@@ -9,6 +9,7 @@
 class QCheckBox;
 class QGroupBox;
 class QLabel;
+class QFormLayout;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
@@ -110,7 +111,8 @@ private:
         QLineEdit* field = nullptr;
         QPushButton* button = nullptr;
     };
-    MaskedField addMaskedField(QWidget* parent, int maxLength);
+    // A labelled row of a form: the masked field and its hold-to-show button.
+    MaskedField addMaskedRow(QFormLayout* form, QWidget* parent, const QString& label, int maxLength);
     void buildSerialTab();
     void buildTcpIpTab();
     void buildModemTab();

@@ -1,5 +1,6 @@
 #include "DemoSystem.h"
 #include "PanelLayout.h"
+#include "PanelsimProcess.h"
 #include "ProgramPaths.h"
 #include "SettingsStore.h"
 #include "SystemDataFile.h"
@@ -44,11 +45,8 @@ TEST(TolvexProcess, ConnectsFromTheCommandLineAndStoresThePanelsNamesOnSigterm)
     const QString log = dir.filePath(QStringLiteral("tolvex.log"));
     ASSERT_TRUE(DemoSystem::create(system, QStringLiteral("Dom Kowalskich")));
 
-    QProcess panel;
-    panel.start(QStringLiteral(TOLVEX_PANELSIM), {"--pty", "--type", "24", "--firmware", "103"});
-    ASSERT_TRUE(panel.waitForStarted(10000));
-    ASSERT_TRUE(panel.waitForReadyRead(10000));
-    const QString pty = QString::fromLocal8Bit(panel.readLine()).trimmed();
+    PanelsimProcess panel;
+    const QString pty = panel.start({"--type", "24", "--firmware", "103"});
     ASSERT_FALSE(pty.isEmpty());
 
     // The settings file of that program folder, as the program finds it through XDG_CONFIG_HOME.
@@ -88,8 +86,7 @@ TEST(TolvexProcess, ConnectsFromTheCommandLineAndStoresThePanelsNamesOnSigterm)
     ASSERT_TRUE(program.waitForFinished(20000));
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(program.exitCode(), 0);
-    panel.terminate();
-    panel.waitForFinished(5000);
+    panel.stop();
 
     // "Std.dat" passes its check and holds what the panel told.
     SystemModel model;

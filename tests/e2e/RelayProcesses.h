@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PanelsimProcess.h"
 #include "ProtocolConfig.h"
 #include "RelayCipher.h"
 #include "RelayWire.h"
@@ -61,29 +62,6 @@ inline QByteArray bytes(std::span<const std::uint8_t> v)
 {
     return QByteArray(reinterpret_cast<const char*>(v.data()), static_cast<qsizetype>(v.size()));
 }
-
-// The simulated panel program on a pseudo-terminal of its own.
-class PanelsimProcess
-{
-public:
-    ~PanelsimProcess()
-    {
-        process.terminate();
-        if (!process.waitForFinished(5000)) process.kill();
-    }
-
-    // The pty path the panel serves on, or empty when it did not start.
-    QString start(const QStringList& arguments)
-    {
-        process.start(QStringLiteral(TOLVEX_PANELSIM), QStringList{QStringLiteral("--pty")} + arguments);
-        if (!process.waitForStarted(10000)) return {};
-        if (!spinUntil([&] { return process.canReadLine() || process.state() == QProcess::NotRunning; }))
-            return {};
-        return QString::fromLocal8Bit(process.readLine()).trimmed();
-    }
-
-    QProcess process;
-};
 
 // The relay server program run as a service on its own folder and settings: its serial port
 // COM3 is the given device, its TCP port a free one.

@@ -1,11 +1,11 @@
 #include "DiagnosticsLog.h"
+#include "PanelsimProcess.h"
 #include "SerialPortDevice.h"
 #include "TimerService.h"
 #include "Workstation.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QProcess>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -17,14 +17,10 @@ using namespace tolvex;
 TEST(WorkstationOverPty, LoginIdentificationAndReadingFromPanelsim)
 {
     static int argc = 0;
-    if (!QCoreApplication::instance())
-        new QCoreApplication(argc, nullptr);
+    if (!QCoreApplication::instance()) new QCoreApplication(argc, nullptr);
 
-    QProcess panel;
-    panel.start(QStringLiteral(TOLVEX_PANELSIM), {"--pty", "--type", "24", "--firmware", "103"});
-    ASSERT_TRUE(panel.waitForStarted(10000));
-    ASSERT_TRUE(panel.waitForReadyRead(10000));
-    const QString pty = QString::fromLocal8Bit(panel.readLine()).trimmed();
+    PanelsimProcess panel;
+    const QString pty = panel.start({"--type", "24", "--firmware", "103"});
     ASSERT_FALSE(pty.isEmpty());
 
     EventLoopTimerService clock;
@@ -48,6 +44,5 @@ TEST(WorkstationOverPty, LoginIdentificationAndReadingFromPanelsim)
     EXPECT_TRUE(ws.blocks.everythingRead());
     EXPECT_FALSE(ws.model.nameOf(ws.model.layout().zoneNames, 1).trimmed().isEmpty());
     ws.stop();
-    panel.terminate();
-    panel.waitForFinished(5000);
+    panel.stop();
 }
