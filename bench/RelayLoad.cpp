@@ -1,8 +1,9 @@
 // Load on the relay server morvelsrv, the real program run headless:
 //  1. one client polls every 250 ms, as the program's TCP/IP link does, while a pseudo-terminal
 //     stands in for the keypad and sends a steady numbered byte stream (about 400 bytes/s, the
-//     pace of a keypad line at 4800 bit/s); the server's CPU share is measured from
-//     /proc/<pid>/stat over the given time;
+//     pace of a keypad line at 4800 bit/s); the server's CPU share is measured over the given
+//     time from the scheduler's run time of its threads (/proc/<pid>/task/*/schedstat, in
+//     nanoseconds), or from /proc/<pid>/stat where that is missing;
 //  2. while that client goes on, hostile connections come and go (garbage, huge and negative
 //     length prefixes, connect-and-stay-silent), at most a given number at a time;
 //  3. the keypad stream stops; every byte it sent must have reached the client in order.
@@ -64,9 +65,27 @@ std::span<const std::uint8_t> span(const QByteArray& b)
     return {reinterpret_cast<const std::uint8_t*>(b.constData()), static_cast<std::size_t>(b.size())};
 }
 
-// utime + stime of a process, in seconds.
+// Time a process has run, in seconds. The scheduler's own count is exact; utime + stime are
+// sampled at the clock tick (4 ms at 250 Hz), which for a process that wakes briefly a few dozen
+// times a second is off by half either way over a minute.
 double cpuSecondsOf(qint64 pid)
 {
+    const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
+    const QStringList threads = tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    double ran = 0;
+    bool counted = !threads.isEmpty();
+    for (const QString& thread : threads) {
+        QFile f(tasks.filePath(thread + QStringLiteral("/schedstat")));
+        bool ok = false;
+        const double ns = f.open(QIODevice::ReadOnly) ? f.readAll().split(' ').value(0).toDouble(&ok) : 0;
+        if (!ok) {
+            counted = false;
+            break;
+        }
+        ran += ns / 1e9;
+    }
+    if (counted) return ran;
+
     QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
     if (!f.open(QIODevice::ReadOnly)) return -1;
     const QByteArray stat = f.readAll();

@@ -50,6 +50,11 @@ public:
     virtual bool setRTS(int on) = 0;
     // Discards what the line has received and not yet been read.
     virtual void purgeInput() = 0;
+    // Received bytes are reported (OnRxCharSignal) only once this many have gathered; fewer
+    // wait in the system and still count in bytesWaiting() and come with read(). For an owner
+    // that reads on its own schedule anyway, so a steady stream wakes it a few times a second
+    // instead of at every few bytes. 0 reports every arrival; a port that cannot batch ignores it.
+    virtual void setReceiveBatch(int bytes) { (void)bytes; }
 
 Q_SIGNALS:
     // Bytes arrived; count is the number waiting, so a read of that many returns at once.

@@ -2,10 +2,15 @@
 
 #include <QSerialPort>
 
+#include <algorithm>
 #include <array>
 
 #ifdef Q_OS_UNIX
+#include <cerrno>
 #include <sys/file.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
 #endif
 
 namespace tolvex {
@@ -130,6 +135,42 @@ void SerialPortDevice::applyLineSettings()
     // A pseudo-terminal refuses some of these; the port works regardless, so errors from the
     // settings are not a reason to fail.
     port_->clearError();
+    // QSerialPort writes its own terminal settings (minimum read count 0) with every change.
+    applyReceiveBatch();
+}
+
+void SerialPortDevice::setReceiveBatch(int bytes)
+{
+    receiveBatch_ = std::clamp(bytes, 0, 255);
+    if (isOpen()) applyReceiveBatch();
+}
+
+void SerialPortDevice::applyReceiveBatch()
+{
+#ifdef Q_OS_UNIX
+    // With a minimum read count and no inter-byte timer the terminal reports the device
+    // readable only once that many bytes are there; a non-blocking read still returns fewer.
+    const int fd = static_cast<int>(port_->handle());
+    termios settings{};
+    if (fd < 0 || ::tcgetattr(fd, &settings) != 0) return;
+    const cc_t wanted = static_cast<cc_t>(receiveBatch_);
+    if (settings.c_cc[VMIN] == wanted && settings.c_cc[VTIME] == 0) return;
+    settings.c_cc[VMIN] = wanted;
+    settings.c_cc[VTIME] = 0;
+    ::tcsetattr(fd, TCSANOW, &settings);
+#endif
+}
+
+int SerialPortDevice::bytesInDevice() const
+{
+#ifdef Q_OS_UNIX
+    if (receiveBatch_ <= 0 || !isOpen()) return 0;
+    int waiting = 0;
+    if (::ioctl(static_cast<int>(port_->handle()), FIONREAD, &waiting) != 0) return 0;
+    return std::max(waiting, 0);
+#else
+    return 0;
+#endif
 }
 
 void SerialPortDevice::setBaudRate(TBaudRate v)
@@ -186,13 +227,31 @@ bool SerialPortDevice::setRTS(int on)
 
 int SerialPortDevice::bytesWaiting() const
 {
-    return isOpen() ? static_cast<int>(std::min<qint64>(port_->bytesAvailable(), INT32_MAX)) : 0;
+    if (!isOpen()) return 0;
+    const qint64 taken = std::min<qint64>(port_->bytesAvailable(), INT32_MAX);
+    return static_cast<int>(std::min<qint64>(taken + bytesInDevice(), INT32_MAX));
 }
 
 int SerialPortDevice::read(std::uint8_t* buffer, int count)
 {
     if (!isOpen() || count <= 0 || buffer == nullptr)
         return -1;
+#ifdef Q_OS_UNIX
+    if (receiveBatch_ > 0) {
+        // What QSerialPort has taken in arrived before anything still in the device, so it
+        // goes first; then the device itself, without waiting (its descriptor is
+        // non-blocking). A vanished device is noticed by QSerialPort's own read, not here.
+        qint64 got = std::max<qint64>(port_->read(reinterpret_cast<char*>(buffer), count), 0);
+        if (got < count) {
+            ssize_t n;
+            do {
+                n = ::read(static_cast<int>(port_->handle()), buffer + got, static_cast<size_t>(count - got));
+            } while (n < 0 && errno == EINTR);
+            if (n > 0) got += n;
+        }
+        return got > 0 ? static_cast<int>(got) : -1;
+    }
+#endif
     if (port_->bytesAvailable() == 0 && !port_->waitForReadyRead(kWaitMs))
         return -1;
     const qint64 n = port_->read(reinterpret_cast<char*>(buffer), count);

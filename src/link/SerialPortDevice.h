@@ -74,6 +74,10 @@ public:
     // Hands the bytes to the driver; waits at most 2 s. Bytes written, or -1.
     int write(const std::uint8_t* bytes, int count) override;
     int bytesWaiting() const override;
+    // Batching is the terminal's own minimum read count (at most 255): the system wakes the
+    // program only once that many bytes are there. Fewer are read straight from the device.
+    void setReceiveBatch(int bytes) override;
+    int receiveBatch() const { return receiveBatch_; }
 
     // Received bytes and a vanished device are reported by LinkPort's OnRxCharSignal and
     // portLost; the other line events only here.
@@ -88,6 +92,9 @@ Q_SIGNALS:
 
 private:
     void applyLineSettings();
+    void applyReceiveBatch();
+    // Bytes the system holds beyond what QSerialPort has taken in (only while batching).
+    int bytesInDevice() const;
     bool setModemLine(bool (QSerialPort::*set)(bool), int on);
     void onReadyRead();
     void onError(int error);
@@ -100,6 +107,7 @@ private:
     TDatabits databits_ = da8;
     QString lastError_;
     int lockFd_ = -1;
+    int receiveBatch_ = 0;
 };
 
 } // namespace tolvex

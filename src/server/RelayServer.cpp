@@ -78,7 +78,8 @@ RelayServer::RelayServer(TimerService& timers, LinkPort& port, ServerLog& log, c
       tick_(timers, 1000, [this] { onTick(); })
 {
     setRequestMarker(QString());
-    connect(&port_, &LinkPort::OnRxCharSignal, this, [this](int) { onSerialData(); });
+    port_.setReceiveBatch(kSerialReceiveBatch);
+    connect(&port_, &LinkPort::OnRxCharSignal, this, [this](int) { collectSerial(true); });
 }
 
 RelayServer::~RelayServer()
@@ -317,6 +318,8 @@ bool RelayServer::handleRequest(const std::vector<std::uint8_t>& ciphertext)
 
 void RelayServer::reply()
 {
+    // Bytes the port holds below its batch belong to this answer too.
+    collectSerial(false);
     const auto frame = frameRelayMessage(cipher_->encipher(spanOf(panelBuffer_)));
     panelBuffer_.clear();
     client_->write(reinterpret_cast<const char*>(frame.data()), static_cast<qint64>(frame.size()));
@@ -326,7 +329,7 @@ void RelayServer::reply()
 
 // ---- The serial port ----
 
-void RelayServer::onSerialData()
+void RelayServer::collectSerial(bool mayRestart)
 {
     std::array<std::uint8_t, 1024> chunk{};
     while (port_.isOpen()) {
@@ -338,17 +341,17 @@ void RelayServer::onSerialData()
         if (got <= 0) break;
         panelBuffer_.append(reinterpret_cast<const char*>(chunk.data()), got);
         dataTicks_ = kDataTicks;
-        if (panelBuffer_.size() > kPanelBufferLimit) onPanelBufferOverflow();
+        if (panelBuffer_.size() > kPanelBufferLimit) onPanelBufferOverflow(mayRestart);
     }
 }
 
-void RelayServer::onPanelBufferOverflow()
+void RelayServer::onPanelBufferOverflow(bool mayRestart)
 {
     // Nobody has fetched the panel's bytes for a while: they are stale, drop them.
     panelBuffer_.clear();
     if (clientStatus_ != ClientStatus::Connected) return;
     ++overflowCount_;
-    if (overflowCount_ <= kOverflowLimit) return;
+    if (overflowCount_ <= kOverflowLimit || !mayRestart) return;
     // A client that stays connected without fetching blocks every other client; starting the
     // TCP server afresh ends its session.
     // The box goes off and on again; what is stored ("srvract") stays as it was, so a server
@@ -361,6 +364,8 @@ void RelayServer::onPanelBufferOverflow()
 
 void RelayServer::onTick()
 {
+    // A trickle below the port's batch is taken here at the latest.
+    if (port_.isOpen()) collectSerial(true);
     if (!port_.isOpen()) {
         const QString name = settings_.comPortName();
         port_.setDeviceName(name);

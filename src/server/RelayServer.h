@@ -60,6 +60,11 @@ public:
     static constexpr int kPanelBufferLimit = 500;
     static constexpr int kOverflowLimit = 10;
     static constexpr int kDataTicks = 5;
+    // The port wakes the server once this many bytes have gathered (about a quarter of a
+    // second of a keypad's stream); the server also reads what is there at every request and
+    // every tick, so no byte waits longer than that and a steady stream costs a few wake-ups
+    // a second instead of one every few bytes.
+    static constexpr int kSerialReceiveBatch = 128;
 
     enum class ClientStatus
     {
@@ -154,8 +159,10 @@ private:
     void scheduleIdleCheck(std::int64_t delayMs);
     void checkIdle();
 
-    void onSerialData();
-    void onPanelBufferOverflow();
+    // Takes what the port holds into the panel buffer. Only an event of its own (the port's
+    // signal, the tick) may restart the TCP server on overflow; a request being answered may not.
+    void collectSerial(bool mayRestart);
+    void onPanelBufferOverflow(bool mayRestart);
     void onTick();
 
     void setClientStatus(ClientStatus status);

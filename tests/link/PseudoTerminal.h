@@ -55,12 +55,12 @@ public:
 
     // Runs the event loop until done() holds or 5 s have passed; the limit only keeps a broken
     // build from hanging, no result depends on it.
-    static bool runUntil(const std::function<bool()>& done)
+    static bool runUntil(const std::function<bool()>& done, qint64 limitMs = 5000)
     {
         QElapsedTimer t;
         t.start();
         while (!done()) {
-            if (t.elapsed() > 5000) return false;
+            if (t.elapsed() > limitMs) return false;
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         }
         return true;

@@ -77,6 +77,35 @@ TEST_F(SerialPortDeviceTest, PseudoTerminalCarriesBytesBothWaysAndRefusedModemLi
     EXPECT_EQ(pty.receive(6), QByteArray::fromHex("ffff6f6fffaa"));
 }
 
+TEST_F(SerialPortDeviceTest, BatchedPortWakesOnlyForAFullBatchAndReadsTheRestInOrder)
+{
+    Pty pty;
+    SerialPortDevice device;
+    device.DeviceName = pty.path();
+    device.setReceiveBatch(8);
+    ASSERT_TRUE(device.open()) << device.lastError().toStdString();
+    // QSerialPort rewrites the terminal's settings with every line setting; the batch stays.
+    device.setBaudRate(cbr9600);
+    device.setParity(paEven);
+
+    QSignalSpy rx(&device, &SerialPortDevice::OnRxCharSignal);
+    ASSERT_TRUE(pty.send(QByteArray("abc")));
+    ASSERT_TRUE(Pty::runUntil([&] { return device.bytesWaiting() == 3; }));
+    Pty::runUntil([] { return false; }, 200); // time enough for a wake-up that must not come
+    EXPECT_EQ(rx.count(), 0);
+
+    ASSERT_TRUE(pty.send(QByteArray("defgh")));
+    ASSERT_TRUE(waitFor(rx));
+    ASSERT_TRUE(pty.send(QByteArray("ij")));
+    ASSERT_TRUE(Pty::runUntil([&] { return device.bytesWaiting() == 10; }));
+    // Part of it is in QSerialPort's buffer, part still in the device: one read, in order.
+    std::uint8_t buf[32];
+    ASSERT_EQ(device.read(buf, 32), 10);
+    EXPECT_EQ(QByteArray(reinterpret_cast<char*>(buf), 10), QByteArray("abcdefghij"));
+    EXPECT_EQ(device.bytesWaiting(), 0);
+    EXPECT_EQ(device.read(buf, 32), -1); // nothing there: no wait
+}
+
 TEST_F(SerialPortDeviceTest, APortHeldByAnotherOwnerCannotBeOpened)
 {
     Pty pty;
@@ -93,17 +122,22 @@ TEST_F(SerialPortDeviceTest, APortHeldByAnotherOwnerCannotBeOpened)
 
 TEST_F(SerialPortDeviceTest, VanishedDeviceClosesThePortAndReportsIt)
 {
-    Pty pty;
-    SerialPortDevice device;
-    device.DeviceName = pty.path();
-    ASSERT_TRUE(device.open());
-    QSignalSpy lost(&device, &SerialPortDevice::portLost);
-    pty.closeMaster(); // like a USB adapter pulled out: reads fail from now on
-    ASSERT_TRUE(waitFor(lost));
-    EXPECT_FALSE(device.isOpen());
-    std::uint8_t b = 0;
-    EXPECT_EQ(device.read(&b, 1), -1);
-    EXPECT_EQ(device.write(&b, 1), -1);
+    // Also when received bytes are batched: a hang-up is reported whatever the batch.
+    for (const int batch : {0, 128}) {
+        SCOPED_TRACE(batch);
+        Pty pty;
+        SerialPortDevice device;
+        device.DeviceName = pty.path();
+        device.setReceiveBatch(batch);
+        ASSERT_TRUE(device.open());
+        QSignalSpy lost(&device, &SerialPortDevice::portLost);
+        pty.closeMaster(); // like a USB adapter pulled out: reads fail from now on
+        ASSERT_TRUE(waitFor(lost));
+        EXPECT_FALSE(device.isOpen());
+        std::uint8_t b = 0;
+        EXPECT_EQ(device.read(&b, 1), -1);
+        EXPECT_EQ(device.write(&b, 1), -1);
+    }
 }
 
 TEST(PortNameMap, ComNamesMapToDevicesAndTheListIsSortedWithNewDevicesNumbered)

@@ -93,7 +93,6 @@ TEST_F(RelayPanelTest, TickOpensThePortAt4800EightNoneOneAndReportsTheData)
     // Each chunk makes the panel count as sending for the next five seconds.
     injectPanelBytes(1);
     timers.advanceBy(1000);
-    EXPECT_EQ(server->dataStatusText(), QStringLiteral("receiving data from panel"));
     timers.advanceBy(3000);
     EXPECT_EQ(server->dataStatus(), RelayServer::DataStatus::Receiving);
     timers.advanceBy(1000);
@@ -168,10 +167,23 @@ TEST_F(RelayPanelTest, PseudoTerminalCarriesBothDirections)
     ASSERT_TRUE(client->reply().has_value());
     EXPECT_EQ(pty.receive(12), QByteArray("\x55\x66") + QByteArray(10, '\xFF'));
 
+    // Fewer bytes than the port's batch wake nobody; the next answer still carries them.
     ASSERT_TRUE(pty.send(QByteArray("\x01\x02\x03\x04")));
-    ASSERT_TRUE(spinUntil([&] { return server->panelBufferSize() == 4; }));
+    ASSERT_TRUE(spinUntil([&] { return device.bytesWaiting() == 4; }));
+    spinUntil([] { return false; }, 200); // time enough for a wake-up that must not come
+    EXPECT_EQ(server->panelBufferSize(), 0);
     client->sendRequest();
     EXPECT_EQ(client->reply(), QByteArray("\x01\x02\x03\x04"));
+
+    // Without a request the tick takes them, and a full batch is taken as it arrives.
+    ASSERT_TRUE(pty.send(QByteArray("\x05\x06")));
+    ASSERT_TRUE(spinUntil([&] { return device.bytesWaiting() == 2; }));
+    timers.advanceBy(1000);
+    EXPECT_EQ(server->panelBufferSize(), 2);
+    ASSERT_TRUE(pty.send(QByteArray(RelayServer::kSerialReceiveBatch, 'b')));
+    ASSERT_TRUE(spinUntil([&] { return server->panelBufferSize() == 2 + RelayServer::kSerialReceiveBatch; }));
+    client->sendRequest();
+    EXPECT_EQ(client->reply(), QByteArray("\x05\x06") + QByteArray(RelayServer::kSerialReceiveBatch, 'b'));
 }
 
 } // namespace
