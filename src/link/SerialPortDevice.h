@@ -77,7 +77,6 @@ public:
     // Batching is the terminal's own minimum read count (at most 255): the system wakes the
     // program only once that many bytes are there. Fewer are read straight from the device.
     void setReceiveBatch(int bytes) override;
-    int receiveBatch() const { return receiveBatch_; }
 
     // Received bytes and a vanished device are reported by LinkPort's OnRxCharSignal and
     // portLost; the other line events only here.
