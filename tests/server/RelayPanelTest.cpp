@@ -93,6 +93,7 @@ TEST_F(RelayPanelTest, TickOpensThePortAt4800EightNoneOneAndReportsTheData)
     // Each chunk makes the panel count as sending for the next five seconds.
     injectPanelBytes(1);
     timers.advanceBy(1000);
+    EXPECT_EQ(server->dataStatusText(), QStringLiteral("receiving data from panel"));
     timers.advanceBy(3000);
     EXPECT_EQ(server->dataStatus(), RelayServer::DataStatus::Receiving);
     timers.advanceBy(1000);
