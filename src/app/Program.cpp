@@ -1,4 +1,5 @@
 #include "Program.h"
+#include "CommonTexts.h"
 
 #include "BarIcons.h"
 #include "ConnectionSettings.h"
@@ -10,14 +11,14 @@
 #include "SerialPortDevice.h"
 #include "StartupArguments.h"
 #include "SystemDataFile.h"
-#include "TForm1.h"
-#include "TForm3.h"
-#include "TFormHaslo.h"
-#include "TFormKeypad.h"
-#include "TFormKonf.h"
-#include "TFormNazwy.h"
-#include "TFormOprog.h"
-#include "TFormPol.h"
+#include "MainBar.h"
+#include "RelayStatusWindow.h"
+#include "PasswordWindow.h"
+#include "KeypadWindow.h"
+#include "ConnectionSettingsDialog.h"
+#include "NamesWindow.h"
+#include "AboutWindow.h"
+#include "SystemsDialog.h"
 #include "WindowPositions.h"
 #include "Workstation.h"
 
@@ -84,7 +85,7 @@ ProgramServices ProgramServices::desktop()
     s.beep = [] { QApplication::beep(); };
     s.askText = [](QWidget* parent) -> std::optional<QString> {
         bool ok = false;
-        const QString name = QInputDialog::getText(parent, TFormPol::kNameTitle, TFormPol::kNamePrompt,
+        const QString name = QInputDialog::getText(parent, SystemsDialog::kNameTitle, SystemsDialog::kNamePrompt,
                                                    QLineEdit::Normal, QString(), &ok);
         if (!ok) return std::nullopt;
         return name;
@@ -129,8 +130,8 @@ Program::Program(TimerService& timers, LinkPort& port, ProgramSetup setup, Progr
     if (auto* serial = dynamic_cast<SerialPortDevice*>(&port_)) serial->setPortNameMap(store_.portNameMap());
 
     ws_ = std::make_unique<Workstation>(timers_, *log_, port_);
-    ws_->session.keypadPort = settings_.portRS;
-    ws_->session.modemPort = settings_.modemRS;
+    ws_->session.keypadPort = settings_.keypadPort;
+    ws_->session.modemPort = settings_.modemPort;
     ws_->session.linkState = LinkState::Stop;
     ws_->relay.setProtocol(store_.protocolConfig());
 
@@ -146,7 +147,7 @@ Program::Program(TimerService& timers, LinkPort& port, ProgramSetup setup, Progr
     wireTray();
 
     idleTimer_ = std::make_unique<Timer>(timers_, kIdleTickMs, [this] { tick(); });
-    eventTimer_ = std::make_unique<Timer>(timers_, std::max(1, settings_.evARdTmr) * 1000,
+    eventTimer_ = std::make_unique<Timer>(timers_, std::max(1, settings_.autoEventReadSeconds) * 1000,
                                           [this] { eventTimerExpired(); });
     troublesTimer_ = std::make_unique<Timer>(timers_, kTroublesTickMs, [this] { troublesTimerExpired(); });
     setExclusive(settings_.exclusive);
@@ -178,24 +179,24 @@ QWidget* Program::addPlaceholder(const QString& name, const QString& caption)
 
 void Program::createWindows()
 {
-    bar_ = new TForm1();
+    bar_ = new MainBar();
     addWindow(bar_);
     addPlaceholder(QStringLiteral("TFormTesty"), QStringLiteral("Testy"));
-    keypad_ = new TFormKeypad(ws_->keypad);
+    keypad_ = new KeypadWindow(ws_->keypad);
     keypad_->setObjectName(QStringLiteral("TFormKeypad"));
     keypad_->setProperty(ProgramHelp::kTopicProperty, 204);
     addWindow(keypad_);
-    konf_ = new TFormKonf(settings_);
-    konf_->setErrorHandler([this](const QString& text) {
-        if (services_.error) services_.error(konf_, text);
+    connectionSettings_ = new ConnectionSettingsDialog(settings_);
+    connectionSettings_->setErrorHandler([this](const QString& text) {
+        if (services_.error) services_.error(connectionSettings_, text);
     });
-    konf_->setObjectName(QStringLiteral("TFormKonf"));
-    konf_->setProperty(ProgramHelp::kTopicProperty, 210);
-    addWindow(konf_);
+    connectionSettings_->setObjectName(QStringLiteral("TFormKonf"));
+    connectionSettings_->setProperty(ProgramHelp::kTopicProperty, 210);
+    addWindow(connectionSettings_);
     addPlaceholder(QStringLiteral("TFormEvents"), QStringLiteral("Lista zdarzeń : wszystkie zdarzenia"))
         ->setProperty(ProgramHelp::kTopicProperty, 303);
     addPlaceholder(QStringLiteral("TFormEventSort"), QStringLiteral("Wybierz"));
-    names_ = new TFormNazwy(ws_->model, ws_->blocks);
+    names_ = new NamesWindow(ws_->model, ws_->blocks);
     names_->setObjectName(QStringLiteral("TFormNazwy"));
     names_->setProperty(ProgramHelp::kTopicProperty, 213);
     names_->setSettings(&store_);
@@ -206,9 +207,9 @@ void Program::createWindows()
     addPlaceholder(QStringLiteral("TFormPropLnk"), QStringLiteral("Właściwości"));
     addPlaceholder(QStringLiteral("TFormUser"), QStringLiteral("Użytkownicy"))
         ->setProperty(ProgramHelp::kTopicProperty, 340);
-    haslo_ = new TFormHaslo(ws_->login);
-    haslo_->setObjectName(QStringLiteral("TFormHaslo"));
-    addWindow(haslo_);
+    passwordWindow_ = new PasswordWindow(ws_->login);
+    passwordWindow_->setObjectName(QStringLiteral("TFormHaslo"));
+    addWindow(passwordWindow_);
     addPlaceholder(QStringLiteral("TFormAlarm"), QStringLiteral("Alarm"))
         ->setProperty(ProgramHelp::kTopicProperty, 201);
     addPlaceholder(QStringLiteral("TFormMapy"), QStringLiteral("Mapy"))
@@ -216,9 +217,9 @@ void Program::createWindows()
     addPlaceholder(QStringLiteral("TFormAwaria"), QStringLiteral("Awaria"))
         ->setProperty(ProgramHelp::kTopicProperty, 202);
     addPlaceholder(QStringLiteral("TFormDrukuj"), QStringLiteral("Drukuj"));
-    oprog_ = new TFormOprog(timers_);
-    oprog_->setVersion(setup_.version);
-    addWindow(oprog_);
+    aboutWindow_ = new AboutWindow(timers_);
+    aboutWindow_->setVersion(setup_.version);
+    addWindow(aboutWindow_);
     addPlaceholder(QStringLiteral("TFormWeProp"), QStringLiteral("Wejście "));
     addPlaceholder(QStringLiteral("TFormOpcSerw"), QStringLiteral("Serwis Tolvex"))
         ->setProperty(ProgramHelp::kTopicProperty, 211);
@@ -226,18 +227,18 @@ void Program::createWindows()
     addPlaceholder(QStringLiteral("TFormPropStr"), QStringLiteral("Właściwości obszaru"));
     addPlaceholder(QStringLiteral("TFormModProc"), QStringLiteral("Inicjowanie modemu"));
     addPlaceholder(QStringLiteral("TFormModem"), QStringLiteral("Modem"));
-    pol_ = new TFormPol(store_, settings_, setup_.programFolder, konf_);
-    pol_->setModel(&ws_->model);
-    TFormPol::Prompts prompts;
+    systemsDialog_ = new SystemsDialog(store_, settings_, setup_.programFolder, connectionSettings_);
+    systemsDialog_->setModel(&ws_->model);
+    SystemsDialog::Prompts prompts;
     prompts.askName = services_.askText;
     prompts.error = services_.error;
     prompts.confirm = services_.question;
     prompts.beep = services_.beep;
-    pol_->setPrompts(std::move(prompts));
-    pol_->setObjectName(QStringLiteral("TFormPol"));
-    pol_->setProperty(ProgramHelp::kTopicProperty, 304);
-    addWindow(pol_);
-    tcpStatus_ = new TForm3(ws_->relay);
+    systemsDialog_->setPrompts(std::move(prompts));
+    systemsDialog_->setObjectName(QStringLiteral("TFormPol"));
+    systemsDialog_->setProperty(ProgramHelp::kTopicProperty, 304);
+    addWindow(systemsDialog_);
+    tcpStatus_ = new RelayStatusWindow(ws_->relay);
     tcpStatus_->setObjectName(QStringLiteral("TForm3"));
     addWindow(tcpStatus_);
     addPlaceholder(QStringLiteral("TFormPxDl"), QStringLiteral("Karta"));
@@ -265,16 +266,16 @@ void Program::showWindow(const QString& name)
 
 void Program::wireBar()
 {
-    const TForm1::MainMenu& m = bar_->menu();
-    connect(bar_, &TForm1::mainMenuAboutToShow, this, &Program::prepareMainMenu);
-    connect(bar_, &TForm1::closeRequested, this, [this] { requestClose(); });
-    connect(bar_, &TForm1::linkNameClicked, this, [this] {
+    const MainBar::MainMenu& m = bar_->menu();
+    connect(bar_, &MainBar::mainMenuAboutToShow, this, &Program::prepareMainMenu);
+    connect(bar_, &MainBar::closeRequested, this, [this] { requestClose(); });
+    connect(bar_, &MainBar::linkNameClicked, this, [this] {
         if (ws_->session.ipLink) showWindow(QStringLiteral("TForm3"));
     });
-    connect(bar_, &TForm1::previewMenuAboutToShow, this,
+    connect(bar_, &MainBar::previewMenuAboutToShow, this,
             [this] { bar_->rebuildPreviewMenu(alarmsListed(), mapWindowNames()); });
-    connect(bar_, &TForm1::alarmsChosen, this, [this] { showWindow(QStringLiteral("TFormAlarm")); });
-    connect(bar_, &TForm1::linkMenuAboutToShow, this, [this] {
+    connect(bar_, &MainBar::alarmsChosen, this, [this] { showWindow(QStringLiteral("TFormAlarm")); });
+    connect(bar_, &MainBar::linkMenuAboutToShow, this, [this] {
         bar_->linkMenu().switchOn->setEnabled(ws_->session.canSwitchOn());
         bar_->linkMenu().switchOff->setEnabled(!ws_->session.ipLink && !ws_->session.modemLink &&
                                                ws_->session.canSwitchOff());
@@ -303,7 +304,7 @@ void Program::wireBar()
     connect(m.connect, &QAction::triggered, this, &Program::showSystemsDialog);
     connect(m.loginAgain, &QAction::triggered, this, &Program::logInAgain);
     connect(m.hide, &QAction::triggered, this, &Program::hideOrShowBar);
-    connect(m.stayOnTop, &QAction::toggled, bar_, &TForm1::setStayOnTop);
+    connect(m.stayOnTop, &QAction::toggled, bar_, &MainBar::setStayOnTop);
     connect(m.linkSettings, &QAction::triggered, this, [this] { openConnectionSettings(-1, false); });
     connect(m.options, &QAction::triggered, this, [this] {
         showWindow(QStringLiteral("TFormOpcSerw"));
@@ -321,25 +322,25 @@ void Program::wireBar()
         }
     });
     connect(m.exit, &QAction::triggered, this, [this] { requestClose(); });
-    connect(m.about, &QAction::triggered, this, [this] { oprog_->showSplash(); });
+    connect(m.about, &QAction::triggered, this, [this] { aboutWindow_->showSplash(); });
     connect(m.updateCheck, &QAction::triggered, this, [this] { showWindow(QStringLiteral("TForm6")); });
     connect(m.diagnostics, &QAction::triggered, this, [this] { showWindow(QStringLiteral("TFormTesty")); });
 }
 
 void Program::wireWorkstation()
 {
-    TSerialPort& session = ws_->session;
-    connect(&session, &TSerialPort::hintsChanged, this,
+    LinkSession& session = ws_->session;
+    connect(&session, &LinkSession::hintsChanged, this,
             [this](const QString& linkHint, const QString& mainHint) {
                 bar_->setLinkHint(linkHint);
                 bar_->setBarHint(mainHint);
                 updateTray();
             });
-    connect(&session, &TSerialPort::linkImageChanged, this, [this](int image) {
+    connect(&session, &LinkSession::linkImageChanged, this, [this](int image) {
         bar_->setLinkImage(image);
         updateTray();
     });
-    connect(&session, &TSerialPort::errorRaised, this, [this](const QString& raised) {
+    connect(&session, &LinkSession::errorRaised, this, [this](const QString& raised) {
         const QString text = raised; // the session's own text, cleared next
         ws_->session.clearPendingError();
         if (quietPortOpen_) return;
@@ -351,19 +352,22 @@ void Program::wireWorkstation()
         if (names_->isVisible()) names_->refresh();
     });
     connect(&ws_->login, &OperatorLogin::changed, this, &Program::syncPasswordWindow);
+    connect(ws_.get(), &Workstation::loginAbandoned, this, &Program::loginAbandoned);
+    connect(ws_.get(), &Workstation::errorRaised, this, [this](const QString& text) { workstationErrors_ << text; });
+    connect(ws_.get(), &Workstation::beepRequested, this, [this] { beepPending_ = true; });
     connect(&ws_->login, &OperatorLogin::closeRequested, this, [this](bool) { syncPasswordWindow(); });
 
-    pol_->setConnectHandler([this](const ConnectChoice& choice) { return connectTo(choice); });
-    pol_->setSettingsHandler([this](int tab) { openConnectionSettings(tab, true); });
-    pol_->setBeforeShowHandler([this] {
+    systemsDialog_->setConnectHandler([this](const ConnectChoice& choice) { return connectTo(choice); });
+    systemsDialog_->setSettingsHandler([this](int tab) { openConnectionSettings(tab, true); });
+    systemsDialog_->setBeforeShowHandler([this] {
         tcpStatus_->hide();
         ws_->stopRelay();
         storeSystem();
         ws_->session.panelIdentified = false;
     });
-    ws_->relay.setSystemsDialogShowing([this] { return pol_->isVisible(); });
-    ws_->setSystemsDialogShowing([this] { return pol_->isVisible(); });
-    connect(pol_, &QDialog::finished, this, [this](int result) {
+    ws_->relay.setSystemsDialogShowing([this] { return systemsDialog_->isVisible(); });
+    ws_->setSystemsDialogShowing([this] { return systemsDialog_->isVisible(); });
+    connect(systemsDialog_, &QDialog::finished, this, [this](int result) {
         if (result == QDialog::Rejected) {
             // "Zamknij" closes the program; when the operator stays, the bar goes on.
             if (!requestClose() && startupDialog_) afterStartupConnection();
@@ -383,8 +387,12 @@ void Program::wireTray()
         return;
     }
     bar_->setWindowFlag(Qt::Tool, true);
-    tray_ = new QSystemTrayIcon(BarIcons::trayPicture(0));
-    tray_->setToolTip(QStringLiteral("Tolvex"));
+    for (std::size_t i = 0; i < trayPictures_.size(); ++i)
+        trayPictures_[i] = BarIcons::trayPicture(static_cast<int>(i));
+    trayPictureShown_ = 0;
+    trayHintShown_ = QStringLiteral("Tolvex");
+    tray_ = new QSystemTrayIcon(trayPictures_[0]);
+    tray_->setToolTip(trayHintShown_);
     connect(tray_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
         if (reason == QSystemTrayIcon::Trigger) bar_->popupMainMenu(QCursor::pos());
     });
@@ -414,11 +422,11 @@ void Program::tick()
         bar_->menu().diagnostics->setVisible(!setup_.arguments.isEmpty() &&
                                              setup_.arguments.first() == StartupArguments::kServiceArgument);
         enableSystemEntries(false);
-        oprog_->showSplash();
+        aboutWindow_->showSplash();
         phase_ = MainPhase::AwaitSplash;
         break;
     case MainPhase::AwaitSplash:
-        if (oprog_->isVisible()) break;
+        if (aboutWindow_->isVisible()) break;
         phase_ = MainPhase::Running;
         startupConnection();
         if (!startupDialog_) afterStartupConnection();
@@ -439,12 +447,10 @@ void Program::tick()
 
 void Program::showPendingMessages()
 {
-    for (const QString& text : ws_->takeErrors())
+    // The workstation's boxes and beep wait for the tick, like every other message.
+    for (const QString& text : std::exchange(workstationErrors_, {}))
         if (services_.error) services_.error(bar_, text);
-    if (ws_->beeps() != beepsSeen_) {
-        beepsSeen_ = ws_->beeps();
-        if (services_.beep) services_.beep();
-    }
+    if (std::exchange(beepPending_, false) && services_.beep) services_.beep();
     if (!pendingInformation_.isEmpty()) {
         const QString text = std::exchange(pendingInformation_, QString());
         if (services_.information) services_.information(bar_, text);
@@ -465,7 +471,7 @@ void Program::runConnectionStepWithoutLink()
 {
     // While a link is up the workstation runs the connection step on its own second; without one
     // the bar runs it, so the indicator and the link kind follow the closed link.
-    TSerialPort& s = ws_->session;
+    LinkSession& s = ws_->session;
     const bool linkUp = s.keypadPortOpen() || s.ipLink || s.modemPort.open;
     if (!linkUp) ws_->driver.connectionStep();
     bar_->setLinkName(ws_->driver.linkName);
@@ -485,7 +491,7 @@ void Program::watchMilestones()
 void Program::eventTimerExpired()
 {
     eventTimer_->stop();
-    eventReadingDone_ = !settings_.evARd;
+    eventReadingDone_ = !settings_.autoEventRead;
 }
 
 void Program::troublesTimerExpired()
@@ -506,20 +512,20 @@ void Program::startupConnection()
         showSystemsDialog();
         return;
     }
-    pol_->prepare();
+    systemsDialog_->prepare();
     const StartupArguments args =
-        StartupArguments::parse(setup_.arguments, settings_.udp, ws_->session.keypadPort.portName);
+        StartupArguments::parse(setup_.arguments, settings_.tcpIpLinkCurrent, ws_->session.keypadPort.portName);
     if (args.hasArguments) {
         if (args.password) pendingPassword_ = *args.password;
-        if (!args.connection.isEmpty()) pol_->selectConnection(args.connection);
+        if (!args.connection.isEmpty()) systemsDialog_->selectConnection(args.connection);
         if (!args.connectAtOnce) {
             if (args.systemChoice == StartupArguments::SystemChoice::LinkFolder)
-                pol_->selectSystemByFolder(args.linkFolder);
+                systemsDialog_->selectSystemByFolder(args.linkFolder);
             else if (args.systemChoice == StartupArguments::SystemChoice::ByName)
-                pol_->selectSystemByName(args.systemName);
+                systemsDialog_->selectSystemByName(args.systemName);
         }
     }
-    pol_->connectChosen();
+    systemsDialog_->connectChosen();
 }
 
 void Program::afterStartupConnection()
@@ -528,7 +534,7 @@ void Program::afterStartupConnection()
     phase_ = MainPhase::RestoreBar;
     ws_->driver.noAnswerTicks = kStartupNoAnswerTicks;
     // Without a tray a hidden bar could never be reached again.
-    if (settings_.show || tray_ == nullptr) bar_->show();
+    if (settings_.barVisible || tray_ == nullptr) bar_->show();
     runConnectionStepWithoutLink();
 }
 
@@ -536,17 +542,26 @@ void Program::restoreBar()
 {
     phase_ = MainPhase::Running;
     restoreWindowPosition(*bar_, store_, kPositionKey + QLatin1Char('/') + currentFolder_);
-    bar_->setFixedSize(TForm1::kWidth, TForm1::kHeight);
+    bar_->setFixedSize(MainBar::kWidth, MainBar::kHeight);
     bar_->setBarHint(systemName().left(static_cast<int>(workstation::kSystemNameWidth)));
     updateTray();
     runConnectionStepWithoutLink();
+}
+
+void Program::loginAbandoned()
+{
+    passwordWindow_->hide();
+    // With "Auto" nobody is there to choose a system: the program ends (in exclusive mode only
+    // when the operator confirms, as for any close). Otherwise the systems dialog comes back.
+    if (settings_.autoConnect && requestClose()) return;
+    phase_ = MainPhase::AwaitSplash;
 }
 
 void Program::dropLink()
 {
     if (ws_->session.keypadPortOpen()) ws_->session.closePort(ws_->session.keypadPort);
     if (ws_->login.shown()) ws_->login.escape();
-    haslo_->hide();
+    passwordWindow_->hide();
     tcpStatus_->hide();
     ws_->stopRelay();
     phase_ = MainPhase::Running;
@@ -581,7 +596,7 @@ void Program::closeSystemWindows()
 void Program::prepareForConnect()
 {
     if (ws_->login.shown()) ws_->login.escape();
-    haslo_->hide();
+    passwordWindow_->hide();
     closeSystemWindows();
     ws_->stop();
     ws_->session.linkState = LinkState::Stop;
@@ -598,7 +613,7 @@ bool Program::connectTo(const ConnectChoice& choice)
 {
     using Kind = ConnectChoice::Kind;
     if (choice.kind == Kind::Modem) {
-        if (services_.information) services_.information(pol_, kModemMissingText);
+        if (services_.information) services_.information(systemsDialog_, kModemMissingText);
         return false;
     }
     prepareForConnect();
@@ -618,16 +633,16 @@ bool Program::connectTo(const ConnectChoice& choice)
         SystemDataFile::loadSystem(path, kSystemFile, ws_->model);
         choice.settings.store(ws_->model);
     }
-    settings_.em = choice.settings.externalModem;
-    settings_.pw = choice.settings.doubleCall;
-    haslo_->setSystemName(choice.systemName);
+    settings_.externalModem = choice.settings.externalModem;
+    settings_.doubleCall = choice.settings.doubleCall;
+    passwordWindow_->setSystemName(choice.systemName);
     keypad_->setSystemCaption(choice.systemName, choice.portName);
     const std::optional<QString> password = std::exchange(pendingPassword_, std::nullopt);
 
     switch (choice.kind) {
     case Kind::Serial: {
-        settings_.udp = false;
-        haslo_->setLink(false, false, choice.portName);
+        settings_.tcpIpLinkCurrent = false;
+        passwordWindow_->setLink(false, false, choice.portName);
         // A port that does not open has been reported; the dialog stays for another choice.
         if (!ws_->connectKeypad(choice.portName, password)) {
             ws_->setSystemFolder(currentSystemPath());
@@ -639,7 +654,7 @@ bool Program::connectTo(const ConnectChoice& choice)
         return true;
     }
     case Kind::Offline: {
-        settings_.udp = false;
+        settings_.tcpIpLinkCurrent = false;
         ws_->session.ipLink = false;
         ws_->session.offline = true;
         // Working without a connection is user 253: present, without rights of the panel.
@@ -653,17 +668,17 @@ bool Program::connectTo(const ConnectChoice& choice)
         const auto loaded = SystemDataFile::loadSystem(path, kSystemFile, ws_->model);
         if (loaded.ok) maps_ = loaded.maps;
         applyUserRights();
-        bar_->setBarHint(QStringLiteral("Tolvex - bez połączenia"));
+        bar_->setBarHint(offlineTitle());
         return true;
     }
     case Kind::TcpIp: {
-        settings_.udp = true;
+        settings_.tcpIpLinkCurrent = true;
         RelaySettings relay;
         relay.host = choice.settings.serverAddress;
         relay.port = choice.settings.serverPort;
         relay.key = choice.settings.serverKey;
         relay.relayServer = choice.settings.relayServer;
-        haslo_->setLink(true, false, QString());
+        passwordWindow_->setLink(true, false, QString());
         makeCurrent();
         ws_->connectRelay(relay, password);
         tcpStatus_->show();
@@ -699,19 +714,19 @@ void Program::logInAgain()
 
 void Program::showSystemsDialog()
 {
-    if (pol_->isVisible()) return;
-    pol_->setOperator(loggedInUser(), ws_->session.offline);
-    pol_->setWindowModality(Qt::ApplicationModal);
-    pol_->show();
-    pol_->raise();
-    pol_->activateWindow();
+    if (systemsDialog_->isVisible()) return;
+    systemsDialog_->setOperator(loggedInUser(), ws_->session.offline);
+    systemsDialog_->setWindowModality(Qt::ApplicationModal);
+    systemsDialog_->show();
+    systemsDialog_->raise();
+    systemsDialog_->activateWindow();
 }
 
 void Program::openConnectionSettings(int tab, bool fromSystemsDialog)
 {
     const bool wasOpen = ws_->session.keypadPortOpen();
     if (wasOpen) ws_->session.closePort(ws_->session.keypadPort);
-    if (konf_->isVisible()) konf_->close();
+    if (connectionSettings_->isVisible()) connectionSettings_->close();
     if (!fromSystemsDialog) {
         // From the bar the dialog edits the current system: the open one as the model holds it,
         // else as its data file says.
@@ -720,29 +735,29 @@ void Program::openConnectionSettings(int tab, bool fromSystemsDialog)
             barSettings_ = ConnectionSettings::load(ws_->model);
         else if (auto loaded = ConnectionSettings::loadFile(file))
             barSettings_ = *loaded;
-        konf_->setSystem(currentFolder_.isEmpty() ? QString() : file, currentName_,
+        connectionSettings_->setSystem(currentFolder_.isEmpty() ? QString() : file, currentName_,
                          currentFolder_.isEmpty() ? nullptr : &barSettings_);
-        tab = ws_->session.ipLink      ? TFormKonf::kTcpIpTab
-              : ws_->session.modemLink ? TFormKonf::kModemTab
-                                       : TFormKonf::kSerialTab;
+        tab = ws_->session.ipLink      ? ConnectionSettingsDialog::kTcpIpTab
+              : ws_->session.modemLink ? ConnectionSettingsDialog::kModemTab
+                                       : ConnectionSettingsDialog::kSerialTab;
     }
-    konf_->setOperator(loggedInUser(), ws_->session.offline);
-    konf_->setWindowModality(Qt::ApplicationModal);
+    connectionSettings_->setOperator(loggedInUser(), ws_->session.offline);
+    connectionSettings_->setWindowModality(Qt::ApplicationModal);
     connect(
-        konf_, &QDialog::finished, this,
+        connectionSettings_, &QDialog::finished, this,
         [this, wasOpen, fromSystemsDialog](int result) {
             // The open system is stored again at its close: what the dialog stored goes into
             // the model first, so it is not written back over.
             if (!fromSystemsDialog && result == QDialog::Accepted && ws_->session.panelIdentified)
                 barSettings_.store(ws_->model);
             if (wasOpen) ws_->session.openPort(ws_->session.keypadPort, true);
-            if (ws_->session.ipLink && !pol_->isVisible()) tcpStatus_->show();
-            if (haslo_->isVisible()) haslo_->activateWindow();
+            if (ws_->session.ipLink && !systemsDialog_->isVisible()) tcpStatus_->show();
+            if (passwordWindow_->isVisible()) passwordWindow_->activateWindow();
             // New settings take effect with a new login; the systems dialog connects by itself.
-            if (!ws_->session.offline && !pol_->isVisible()) logInAgain();
+            if (!ws_->session.offline && !systemsDialog_->isVisible()) logInAgain();
         },
         Qt::SingleShotConnection);
-    konf_->openOnTab(tab);
+    connectionSettings_->openOnTab(tab);
 }
 
 void Program::openKeypadWindow()
@@ -766,7 +781,7 @@ void Program::applyUserRights()
     const UserRecord* record = ws_->users.operatorRecord();
     if (appliedUser_ < 0 || record == nullptr || record->slotEmpty) return;
     bar_->applyRights(MenuRules::rightsStateFor(appliedUser_, record->rights, ws_->session.offline));
-    pol_->setOperator(appliedUser_, ws_->session.offline);
+    systemsDialog_->setOperator(appliedUser_, ws_->session.offline);
     Q_EMIT milestone(QStringLiteral("Zalogowany użytkownik: ") + QString::number(appliedUser_));
 }
 
@@ -774,7 +789,7 @@ void Program::prepareMainMenu()
 {
     if (minimised_) {
         minimised_ = false;
-        if (settings_.show) bar_->showNormal();
+        if (settings_.barVisible) bar_->showNormal();
     }
     MenuRules::MenuInputs in;
     in.alarmsListed = alarmsListed();
@@ -788,10 +803,10 @@ void Program::prepareMainMenu()
     in.offline = ws_->session.offline;
     in.panelIdentified = ws_->session.panelIdentified;
     in.barVisible = bar_->isVisible();
-    in.serviceMenu = settings_.se;
-    in.maps = settings_.ma;
-    in.mapExportImport = settings_.exIm;
-    in.konfigoImport = settings_.wc;
+    in.serviceMenu = settings_.serviceMenuAlwaysOn;
+    in.maps = settings_.mapsMenuAlwaysOn;
+    in.mapExportImport = settings_.mapExportImportAlwaysOn;
+    in.konfigoImport = settings_.konfigoImportAlwaysOn;
     bar_->applyMenuState(MenuRules::menuStateFor(in));
     bar_->rebuildMapSubmenu(mapWindowNames());
 }
@@ -810,7 +825,7 @@ void Program::hideOrShowBar()
         bar_->hide();
     else
         bar_->show();
-    settings_.show = bar_->isVisible();
+    settings_.barVisible = bar_->isVisible();
 }
 
 void Program::minimise()
@@ -825,13 +840,13 @@ void Program::minimise()
 
 void Program::syncPasswordWindow()
 {
-    if (ws_->login.shown() && !haslo_->isVisible()) {
-        haslo_->setSystemName(ws_->session.panelIdentified ? QString() : currentName_);
-        haslo_->show();
-        haslo_->raise();
-        haslo_->activateWindow();
-    } else if (!ws_->login.shown() && haslo_->isVisible()) {
-        haslo_->hide();
+    if (ws_->login.shown() && !passwordWindow_->isVisible()) {
+        passwordWindow_->setSystemName(ws_->session.panelIdentified ? QString() : currentName_);
+        passwordWindow_->show();
+        passwordWindow_->raise();
+        passwordWindow_->activateWindow();
+    } else if (!ws_->login.shown() && passwordWindow_->isVisible()) {
+        passwordWindow_->hide();
     }
 }
 
@@ -852,8 +867,16 @@ QString Program::trayHint() const
 void Program::updateTray()
 {
     if (tray_ == nullptr) return;
-    tray_->setToolTip(trayHint());
-    tray_->setIcon(BarIcons::trayPicture(BarIcons::trayPictureFor(bar_->linkImage(), alarmsListed())));
+    const QString hint = trayHint();
+    if (hint != trayHintShown_) {
+        trayHintShown_ = hint;
+        tray_->setToolTip(hint);
+    }
+    const int picture = BarIcons::trayPictureFor(bar_->linkImage(), alarmsListed());
+    if (picture != trayPictureShown_) {
+        trayPictureShown_ = picture;
+        tray_->setIcon(trayPictures_[static_cast<std::size_t>(picture)]);
+    }
 }
 
 void Program::abortReading()
@@ -866,7 +889,7 @@ void Program::abortReading()
 
 void Program::savePositions()
 {
-    settings_.portRS = ws_->session.keypadPort;
+    settings_.keypadPort = ws_->session.keypadPort;
     settings_.save(store_);
     for (const QString& name :
          {QStringLiteral("TFormKonf"), QStringLiteral("TFormKeypad"), QStringLiteral("TFormEventSort"),
@@ -933,7 +956,7 @@ void Program::closeProgram()
     troublesTimer_->stop();
     storeSystem();
     ws_->stop();
-    settings_.portRS = ws_->session.keypadPort;
+    settings_.keypadPort = ws_->session.keypadPort;
     settings_.save(store_);
     store_.sync();
     for (QWidget* w : windows_)

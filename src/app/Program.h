@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BarIcons.h"
 #include "ConnectionSettings.h"
 #include "MainSettings.h"
 #include "MenuRules.h"
@@ -13,6 +14,7 @@
 #include <QStringList>
 #include <QUrl>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -26,14 +28,14 @@ namespace tolvex {
 class DiagnosticsLog;
 class LinkPort;
 class ProgramHelp;
-class TForm1;
-class TForm3;
-class TFormHaslo;
-class TFormKeypad;
-class TFormKonf;
-class TFormNazwy;
-class TFormOprog;
-class TFormPol;
+class MainBar;
+class RelayStatusWindow;
+class PasswordWindow;
+class KeypadWindow;
+class ConnectionSettingsDialog;
+class NamesWindow;
+class AboutWindow;
+class SystemsDialog;
 class Workstation;
 struct ConnectChoice;
 
@@ -154,11 +156,11 @@ public:
     // Every window of the program in the order of creation.
     const std::vector<QWidget*>& windows() const { return windows_; }
     QWidget* window(const QString& name) const;
-    TForm1& bar() const { return *bar_; }
-    TFormPol& systemsDialog() const { return *pol_; }
-    TFormKonf& connectionSettings() const { return *konf_; }
-    TFormOprog& splash() const { return *oprog_; }
-    TFormHaslo& passwordWindow() const { return *haslo_; }
+    MainBar& bar() const { return *bar_; }
+    SystemsDialog& systemsDialog() const { return *systemsDialog_; }
+    ConnectionSettingsDialog& connectionSettings() const { return *connectionSettings_; }
+    AboutWindow& splash() const { return *aboutWindow_; }
+    PasswordWindow& passwordWindow() const { return *passwordWindow_; }
     ProgramHelp& help() const { return *help_; }
     // Map windows of the open system by name (none until the maps arrive).
     QStringList mapWindowNames() const { return {}; }
@@ -189,6 +191,7 @@ private:
     void closeSystemWindows();
     bool storeSystem();
     void closeProgram();
+    void loginAbandoned();
     void syncPasswordWindow();
     void updateTray();
     void updateProgress();
@@ -210,15 +213,20 @@ private:
     std::unique_ptr<ProgramHelp> help_;
 
     std::vector<QWidget*> windows_;
-    TForm1* bar_ = nullptr;
-    TFormKeypad* keypad_ = nullptr;
-    TFormKonf* konf_ = nullptr;
-    TFormNazwy* names_ = nullptr;
-    TFormHaslo* haslo_ = nullptr;
-    TFormOprog* oprog_ = nullptr;
-    TFormPol* pol_ = nullptr;
-    TForm3* tcpStatus_ = nullptr;
+    MainBar* bar_ = nullptr;
+    KeypadWindow* keypad_ = nullptr;
+    ConnectionSettingsDialog* connectionSettings_ = nullptr;
+    NamesWindow* names_ = nullptr;
+    PasswordWindow* passwordWindow_ = nullptr;
+    AboutWindow* aboutWindow_ = nullptr;
+    SystemsDialog* systemsDialog_ = nullptr;
+    RelayStatusWindow* tcpStatus_ = nullptr;
     QSystemTrayIcon* tray_ = nullptr;
+    // What the tray shows now, and its pictures as drawn once: the tray follows the link picture,
+    // which changes with every message received, and is told only what changed.
+    std::array<QIcon, BarIcons::kTrayPictureCount> trayPictures_;
+    int trayPictureShown_ = -1;
+    QString trayHintShown_;
 
     std::unique_ptr<Timer> idleTimer_;     // Timer_IDLE
     std::unique_ptr<Timer> eventTimer_;    // Timer_EVN
@@ -245,7 +253,8 @@ private:
     bool closed_ = false;
     bool lastLinkDropped_ = false;
     int appliedUser_ = -1;
-    int beepsSeen_ = 0;
+    QStringList workstationErrors_;
+    bool beepPending_ = false;
     bool identifiedSeen_ = false;
     bool readSeen_ = false;
 };

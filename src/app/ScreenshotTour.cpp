@@ -1,10 +1,10 @@
 #include "ScreenshotTour.h"
 
 #include "Program.h"
-#include "TForm1.h"
-#include "TFormKonf.h"
-#include "TFormOprog.h"
-#include "TFormPol.h"
+#include "MainBar.h"
+#include "ConnectionSettingsDialog.h"
+#include "AboutWindow.h"
+#include "SystemsDialog.h"
 
 #include <QAction>
 #include <QDir>
@@ -25,7 +25,7 @@ constexpr int kDrawPauseMs = 400;
 ScreenshotTour::ScreenshotTour(Program& program, QString folder, QObject* parent)
     : QObject(parent), program_(program), folder_(std::move(folder))
 {
-    TForm1& bar = program_.bar();
+    MainBar& bar = program_.bar();
     steps_ = {
         [this] { program_.splash().showSplash(); },
         [this] {
@@ -35,7 +35,7 @@ ScreenshotTour::ScreenshotTour(Program& program, QString folder, QObject* parent
         },
         [this, &bar] {
             save(&bar, QStringLiteral("bar"));
-            bar.popupMainMenu(bar.picture()->mapToGlobal(TForm1::kF10MenuPoint));
+            bar.popupMainMenu(bar.picture()->mapToGlobal(MainBar::kF10MenuPoint));
         },
         [this, &bar] {
             save(bar.mainMenu(), QStringLiteral("menu"));
@@ -48,7 +48,7 @@ ScreenshotTour::ScreenshotTour(Program& program, QString folder, QObject* parent
             bar.menu().configuration->close();
             bar.mainMenu()->close();
             bar.toolButtonCom()->menu()->popup(
-                bar.toolButtonCom()->mapToGlobal(QPoint(TForm1::kButtonSize, 0)));
+                bar.toolButtonCom()->mapToGlobal(QPoint(MainBar::kButtonSize, 0)));
         },
         [this, &bar] {
             save(bar.toolButtonCom()->menu(), QStringLiteral("link-menu"));
@@ -62,7 +62,7 @@ ScreenshotTour::ScreenshotTour(Program& program, QString folder, QObject* parent
     };
     for (int tab = 0; tab < 3; ++tab) {
         steps_.push_back([this, tab] {
-            TFormKonf& konf = program_.connectionSettings();
+            ConnectionSettingsDialog& konf = program_.connectionSettings();
             if (auto* pages = konf.findChild<QTabWidget*>()) pages->setCurrentIndex(tab);
         });
         steps_.push_back([this, tab] {

@@ -1,5 +1,6 @@
 #include "ByteText.h"
 #include "KeypadScanner.h"
+#include "FirmwareVersion.h"
 #include "RingView.h"
 
 #include <algorithm>
@@ -50,7 +51,7 @@ constexpr FrameLengths several(std::uint8_t waitLength, std::array<std::uint8_t,
 FrameLengths lengthsFor(std::uint8_t c, const View& f, std::size_t p, QStringView firmwareVersion)
 {
     // Compared as text, the way the panel's version is compared everywhere else.
-    const auto laterFirmware = [firmwareVersion] { return firmwareVersion.compare(u"103") > 0; };
+    const auto laterFirmware = [firmwareVersion] { return firmwareLaterThan103(firmwareVersion); };
     if (c <= 18) return several(8, {7, 8, 0}, 2);
     if (c <= 22 || c == 24) return several(7, {7, 8, 0}, 2);
     switch (c) {
@@ -118,7 +119,9 @@ FrameLengths lengthsFor(std::uint8_t c, const View& f, std::size_t p, QStringVie
     case 96:
         return single(33);
     case 97:
-        return single(53);
+        // The user list: the user number, 30 unused bytes and the 30-byte children set from
+        // byte 32, then the sum. A 53-byte frame would end inside the children set.
+        return single(65);
     case 98:
         return single(laterFirmware() ? 32 : 31);
     case 99:

@@ -1,20 +1,26 @@
 #include "ConnectionDriver.h"
 
-#include "TSerialPort.h"
+#include "LinkSession.h"
+
+#include <type_traits>
 
 namespace tolvex {
 
 namespace {
+// An unset hook does nothing and answers the default value (false, 0).
 template <typename R, typename... A>
 R call(const std::function<R(A...)>& f, A... args)
 {
-    if (f)
-        return f(args...);
-    return R{};
+    if constexpr (std::is_void_v<R>) {
+        if (f) f(args...);
+    } else {
+        if (f) return f(args...);
+        return R{};
+    }
 }
 } // namespace
 
-ConnectionDriver::ConnectionDriver(TSerialPort& session, ConnectionHooks hooks)
+ConnectionDriver::ConnectionDriver(LinkSession& session, ConnectionHooks hooks)
     : session_(session), hooks_(std::move(hooks))
 {
 }
@@ -81,7 +87,8 @@ void ConnectionDriver::connectionStep()
         return;
     }
 
-    // 6.1 What the link should ask next before the main choice.
+    // What the link asks next before the main choice: the identification while the panel is
+    // unknown, a queued keypad command once it is known, the modem's own question before a login.
     if (loggedIn() && !session_.panelIdentified) {
         session_.startResponseTimer(); // its expiry asks for the identification
     } else if (loggedIn() && session_.panelIdentified && session_.pendingCommand()) {
@@ -90,11 +97,11 @@ void ConnectionDriver::connectionStep()
         session_.askKeypad();
     }
 
-    // 6.2
+    // A link is up: its button shows it even before the first message.
     if (session_.linkButtonImage() == 0)
         session_.setLinkButtonImage(1);
 
-    // 6.3 Link-loss watch: only on the keypad link before the panel is identified.
+    // Link-loss watch: only on the keypad link before the panel is identified.
     if (session_.keypadPortOpen() && !modemState && !session_.panelIdentified) {
         const std::uint16_t position = session_.ring().writePos();
         if (position == lastRingWrite) {
@@ -111,28 +118,28 @@ void ConnectionDriver::connectionStep()
         }
     }
 
-    // 6.4
+    // Nothing more is asked of the panel before an operator is logged in.
     if (!loggedIn())
         return;
 
-    // 6.5
+    // The user buttons follow the operator's rights.
     call(hooks_.refreshUserButtons);
 
-    // 6.6 Only the keypad link paces itself by the keypad's ready reports.
+    // Only the keypad link paces itself by the keypad's ready reports.
     if (session_.modemLink || session_.ipLink)
-        session_.RsNotReady = 0;
-    diagnosticsRsText = QStringLiteral("RsNotReady=%1").arg(session_.RsNotReady);
+        session_.keypadBusy = 0;
+    diagnosticsRsText = QStringLiteral("RsNotReady=%1").arg(session_.keypadBusy);
 
-    // 6.7
-    if (session_.RsNotReady != 0 || call(hooks_.keypadWindowBusy))
+    // A message still waits to be written, or the keypad window is busy: nothing new now.
+    if (session_.keypadBusy != 0 || call(hooks_.keypadWindowBusy))
         return;
 
-    // 6.8
+    // The main choice waits while a user's record or locks are being read.
     if (session_.linkState != LinkState::UsersGetLocks && session_.linkState != LinkState::UsersRead &&
         session_.panelIdentified)
         mainChoice();
 
-    // 6.9 - 6.11 What the windows show.
+    // What the windows show: the busy cursor, the event reading controls, the scheduled checks.
     busyCursor = !call(hooks_.everythingLoaded);
     const int gauge = call(hooks_.gaugeKind);
     const bool idleState = session_.linkState == LinkState::Stop || session_.linkState == LinkState::Success ||
@@ -141,7 +148,7 @@ void ConnectionDriver::connectionStep()
     if (gauge != 3 && ++idleTicks_ % 30 == 0)
         call(hooks_.scheduledTimeCheck);
 
-    // 6.12 Keep-alive: every send clears ticksSinceSend, so this fires only after 15 quiet ticks.
+    // Keep-alive: every send clears ticksSinceSend, so this fires only after 15 quiet ticks.
     if (!modemState && session_.panelIdentified) {
         if (++session_.ticksSinceSend >= kKeepAliveTicks) {
             call(hooks_.troublesRefresh);

@@ -8,7 +8,7 @@
 
 namespace tolvex {
 
-class TSerialPort;
+class LinkSession;
 
 // What the connection step asks of the parts that own the data and the windows. Every hook is
 // optional: an unset one counts as "nothing to do" (a predicate as false, a number as 0), so the
@@ -64,7 +64,7 @@ public:
     static constexpr std::uint32_t kRightReadEvents = 1u << 11;
     static constexpr int kKeepAliveTicks = 15;
 
-    ConnectionDriver(TSerialPort& session, ConnectionHooks hooks);
+    ConnectionDriver(LinkSession& session, ConnectionHooks hooks);
 
     void connectionStep();
 
@@ -89,7 +89,7 @@ private:
     bool linkUp() const;
     void mainChoice();
 
-    TSerialPort& session_;
+    LinkSession& session_;
     ConnectionHooks hooks_;
     std::optional<QString> pendingPassword_;
     int idleTicks_ = 0;

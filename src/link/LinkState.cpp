@@ -6,10 +6,9 @@ namespace tolvex {
 
 QString stateName(int value)
 {
-    static constexpr std::array<const char*, kLinkStateCount> names{
-        "none_",      "stop_",         "sukces_",       "odczyt_",        " zdarzenia_",
-        "online_",    "UsersGetSelf_", "UsersGetList_", "UsersGetLocks_", "UsersPutLocks_",
-        "UsersRead_", "UsersCreate_",  "UsersChange_",  "UsersDelete_",   "modem_"};
+#define TOLVEX_LINK_STATE_NAME(name, text) text,
+    static constexpr std::array<const char*, kLinkStateCount> names{TOLVEX_LINK_STATES(TOLVEX_LINK_STATE_NAME)};
+#undef TOLVEX_LINK_STATE_NAME
     if (value < 0 || value >= kLinkStateCount) return QStringLiteral("???");
     return QString::fromLatin1(names[static_cast<std::size_t>(value)]);
 }

@@ -6,27 +6,38 @@
 
 namespace tolvex {
 
-// What the link session waits for. The response timer's expiry asks the owner of the current
-// state to repeat its request; the names are what the diagnostics print.
+// What the link session waits for, with the name the diagnostics print for each value. One
+// list gives both the enumeration and the names, so they cannot drift apart. The response
+// timer's expiry asks the owner of the current state to repeat its request.
+#define TOLVEX_LINK_STATES(X)                                                                     \
+    X(None, "none_")              /* no connection made yet */                                    \
+    X(Stop, "stop_")              /* link closed or just opened */                                \
+    X(Success, "sukces_")         /* the last operation finished */                               \
+    X(BlockRead, "odczyt_")       /* a block of the panel memory */                               \
+    X(EventRead, " zdarzenia_")   /* a block of the event memory */                               \
+    X(Online, "online_")          /* an online record (modem link) */                             \
+    X(UsersGetSelf, "UsersGetSelf_") /* the logged-in user's own record */                        \
+    X(UsersGetList, "UsersGetList_") /* the user list */                                          \
+    X(UsersGetLocks, "UsersGetLocks_") /* user locks */                                           \
+    X(UsersPutLocks, "UsersPutLocks_") /* writing user locks */                                   \
+    X(UsersRead, "UsersRead_")    /* one user's record */                                         \
+    X(UsersCreate, "UsersCreate_") /* creating a user */                                          \
+    X(UsersChange, "UsersChange_") /* changing a user */                                          \
+    X(UsersDelete, "UsersDelete_") /* deleting a user */                                          \
+    X(Modem, "modem_")            /* the modem dialogue */
+
 enum class LinkState : std::uint8_t
 {
-    None = 0,          // "none_": no connection made yet
-    Stop = 1,          // "stop_": link closed or just opened
-    Success = 2,       // "sukces_": the last operation finished
-    BlockRead = 3,     // "odczyt_": a block of the panel memory
-    EventRead = 4,     // " zdarzenia_": a block of the event memory
-    Online = 5,        // "online_": an online record (modem link)
-    UsersGetSelf = 6,  // the logged-in user's own record
-    UsersGetList = 7,  // the user list
-    UsersGetLocks = 8, // user locks
-    UsersPutLocks = 9, // writing user locks
-    UsersRead = 10,    // one user's record
-    UsersCreate = 11,  // creating a user
-    UsersChange = 12,  // changing a user
-    UsersDelete = 13,  // deleting a user
-    Modem = 14,        // "modem_": the modem dialogue
+#define TOLVEX_LINK_STATE_VALUE(name, text) name,
+    TOLVEX_LINK_STATES(TOLVEX_LINK_STATE_VALUE)
+#undef TOLVEX_LINK_STATE_VALUE
 };
-inline constexpr int kLinkStateCount = 15;
+
+#define TOLVEX_LINK_STATE_ONE(name, text) +1
+inline constexpr int kLinkStateCount = 0 TOLVEX_LINK_STATES(TOLVEX_LINK_STATE_ONE);
+#undef TOLVEX_LINK_STATE_ONE
+static_assert(kLinkStateCount == 15 && static_cast<int>(LinkState::Modem) == 14,
+              "the state numbers are the panel protocol's own and appear in the diagnostics");
 
 // Sub-state of the modem link.
 enum class ModemPhase : std::uint8_t

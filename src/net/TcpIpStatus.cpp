@@ -1,7 +1,7 @@
 #include "TcpIpStatus.h"
 
-#include "TSerialPort.h"
-#include "TTCP_IP_con.h"
+#include "LinkSession.h"
+#include "RelayClient.h"
 #include "TcpRelayStream.h"
 
 #include <QRandomGenerator>
@@ -10,7 +10,7 @@
 
 namespace tolvex {
 
-TcpIpStatus::TcpIpStatus(TimerService& timers, TSerialPort& session, QObject* parent)
+TcpIpStatus::TcpIpStatus(TimerService& timers, LinkSession& session, QObject* parent)
     : QObject(parent), timers_(timers), session_(session),
       streamFactory_([] { return std::make_unique<TcpRelayStream>(); }),
       protocol_(ProtocolConfig::defaults()), retryTimer_(timers, kRetryMs, [this] { startClient(); })
@@ -60,14 +60,14 @@ void TcpIpStatus::startClient()
     Q_EMIT serverTextChanged(serverText_);
     log(connectingText());
 
-    TTCP_IP_con::Hooks hooks;
+    RelayClient::Hooks hooks;
     hooks.status = [this](const QString& text) { log(text); };
     hooks.takeQueue = [this] { return takeQueue(); };
     hooks.received = [this](std::span<const std::uint8_t> bytes) { session_.receiveRelayBytes(bytes); };
     hooks.dataPhase = [this](bool on) { session_.tcpConnected = on; };
     hooks.finished = [this] { onClientFinished(); };
     const std::uint32_t seed = tokenSeed_ ? *tokenSeed_ : QRandomGenerator::global()->generate();
-    client_ = std::make_unique<TTCP_IP_con>(timers_, streamFactory_(), settings_, protocol_, std::move(hooks),
+    client_ = std::make_unique<RelayClient>(timers_, streamFactory_(), settings_, protocol_, std::move(hooks),
                                             seed);
     clientRunning_ = true;
     setSign(QStringLiteral("1"));

@@ -18,13 +18,13 @@
 
 namespace tolvex {
 
-class TSerialPort;
-class TTCP_IP_con;
+class LinkSession;
+class RelayClient;
 
 // The TCP/IP link's side of the program, without widgets: what the status window ("TCP/IP
 // client status") shows - the relay, the activity sign, the status lines - together with the
 // outgoing queue the session fills, the 3-second timer that keeps a client running while the
-// TCP/IP link is active, and the one client (TTCP_IP_con) it starts. The window (TForm3) binds
+// TCP/IP link is active, and the one client (RelayClient) it starts. The window (RelayStatusWindow) binds
 // to its signals.
 //
 // Everything runs on the main thread: the session appends frames to the queue through its relay
@@ -45,7 +45,7 @@ public:
 
     // Binds itself to the session: its relay sink fills the queue, the client's data phase sets
     // and clears session.tcpConnected, reply bytes go to session.receiveRelayBytes.
-    TcpIpStatus(TimerService& timers, TSerialPort& session, QObject* parent = nullptr);
+    TcpIpStatus(TimerService& timers, LinkSession& session, QObject* parent = nullptr);
     ~TcpIpStatus() override;
 
     // ---- Set-up ----
@@ -76,7 +76,7 @@ public:
     bool timerActive() const { return retryTimer_.isActive(); }
     const RelaySettings& settings() const { return settings_; }
     // The running client, or nullptr.
-    const TTCP_IP_con* client() const { return client_.get(); }
+    const RelayClient* client() const { return client_.get(); }
 
     // ---- Outgoing queue ----
     // Appends as much of the frame as fits in 255 bytes; the rest is cut off.
@@ -112,7 +112,7 @@ private:
     void onClientFinished();
 
     TimerService& timers_;
-    TSerialPort& session_;
+    LinkSession& session_;
     StreamFactory streamFactory_;
     ProtocolConfig protocol_;
     std::function<bool()> systemsDialogShowing_;
@@ -120,9 +120,9 @@ private:
     RelaySettings settings_;
     Timer retryTimer_;
 
-    std::unique_ptr<TTCP_IP_con> client_;
+    std::unique_ptr<RelayClient> client_;
     // Ended clients wait here for the next turn: one may end inside its own callback.
-    std::vector<std::unique_ptr<TTCP_IP_con>> retired_;
+    std::vector<std::unique_ptr<RelayClient>> retired_;
     TimerId reap_ = 0;
     bool clientRunning_ = false;
 

@@ -48,11 +48,7 @@ ServerSettingsFile::ServerSettingsFile(const QString& filePath)
 
 QString ServerSettingsFile::programFolder()
 {
-    const QString home = qEnvironmentVariable("MORVELSRV_HOME");
-    if (!home.isEmpty()) return QDir::cleanPath(QFileInfo(home).absoluteFilePath());
-    if (QCoreApplication::instance() != nullptr)
-        return QDir::cleanPath(QCoreApplication::applicationDirPath());
-    return QDir::cleanPath(QDir::currentPath());
+    return ProgramPaths::programFolderOf("MORVELSRV_HOME");
 }
 
 QString ServerSettingsFile::settingsFilePathFor(const QString& programFolder)

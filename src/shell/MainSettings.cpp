@@ -73,36 +73,36 @@ void MainSettings::forceModemLine(PortSettingsRecord& record)
 void MainSettings::load(const SettingsStore& store)
 {
     if (const auto bytes = readRecord<PortSettingsRecord::kSize>(store, kPortRS))
-        portRS = *PortSettingsRecord::decode(*bytes);
-    forceKeypadLine(portRS);
+        keypadPort = *PortSettingsRecord::decode(*bytes);
+    forceKeypadLine(keypadPort);
     if (const auto bytes = readRecord<PortSettingsRecord::kSize>(store, kModemRS))
-        modemRS = *PortSettingsRecord::decode(*bytes);
-    forceModemLine(modemRS);
+        modemPort = *PortSettingsRecord::decode(*bytes);
+    forceModemLine(modemPort);
 
-    readBool(store, kShow, show);
-    readBool(store, kShowEvClr, showEvClr);
-    readBool(store, kEvARd, evARd);
-    evARdTmr = store.readInt(kMain, kEvARdTmr, evARdTmr);
+    readBool(store, kShow, barVisible);
+    readBool(store, kShowEvClr, eventsInColour);
+    readBool(store, kEvARd, autoEventRead);
+    autoEventReadSeconds = store.readInt(kMain, kEvARdTmr, autoEventReadSeconds);
     readBool(store, kAuto, autoConnect);
-    readBool(store, kUdpRead, udp);
+    readBool(store, kUdpRead, tcpIpLinkCurrent);
     readBool(store, kExclusive, exclusive);
-    readBool(store, kSe, se);
-    readBool(store, kExIm, exIm);
-    readBool(store, kWc, wc);
-    readBool(store, kMa, ma);
-    readBool(store, kEM, em);
-    readBool(store, kPW, pw);
-    readBool(store, kTkd, tkd);
+    readBool(store, kSe, serviceMenuAlwaysOn);
+    readBool(store, kExIm, mapExportImportAlwaysOn);
+    readBool(store, kWc, konfigoImportAlwaysOn);
+    readBool(store, kMa, mapsMenuAlwaysOn);
+    readBool(store, kEM, externalModem);
+    readBool(store, kPW, doubleCall);
+    readBool(store, kTkd, accessEventsOnly);
     if (const auto bytes = readRecord<FontRecord::kSize>(store, kFont)) font = FontRecord::decode(*bytes);
 
     // The printout values go through a zero-filled one-byte buffer: missing reads as 0.
     std::array<std::uint8_t, 1> byte{};
     store.readBinary(kMain, kWydrB, byte);
-    wydrB = byte[0];
+    continuousPrintoutPort = byte[0];
     store.readBinary(kMain, kWydrHh, byte);
-    wydrHh = byte[0] == 0 ? kDefaultPrintoutHours : byte[0];
-    if (store.contains(kMain, kPrnTime)) prnTime = store.readText(kMain, kPrnTime);
-    if (store.contains(kMain, kPrnName)) prnName = store.readText(kMain, kPrnName);
+    dailyPrintoutHours = byte[0] == 0 ? kDefaultPrintoutHours : byte[0];
+    if (store.contains(kMain, kPrnTime)) dailyPrintoutTime = store.readText(kMain, kPrnTime);
+    if (store.contains(kMain, kPrnName)) dailyPrintoutPrinter = store.readText(kMain, kPrnName);
 
     defaultServerKey = readProgramText(store, kKeysGroup, kDefaultKeyName, kDefaultServerKey);
     initialServerKey = readProgramText(store, kKeysGroup, kInitialKeyName, kInitialServerKey);
@@ -111,27 +111,27 @@ void MainSettings::load(const SettingsStore& store)
 
 void MainSettings::save(SettingsStore& store) const
 {
-    store.writeBinary(kMain, kPortRS, portRS.encode());
-    store.writeBinary(kMain, kModemRS, modemRS.encode());
-    store.writeBool(kMain, kShow, show);
-    store.writeBool(kMain, kShowEvClr, showEvClr);
-    store.writeBool(kMain, kEvARd, evARd);
-    store.writeInt(kMain, kEvARdTmr, evARdTmr);
+    store.writeBinary(kMain, kPortRS, keypadPort.encode());
+    store.writeBinary(kMain, kModemRS, modemPort.encode());
+    store.writeBool(kMain, kShow, barVisible);
+    store.writeBool(kMain, kShowEvClr, eventsInColour);
+    store.writeBool(kMain, kEvARd, autoEventRead);
+    store.writeInt(kMain, kEvARdTmr, autoEventReadSeconds);
     store.writeBool(kMain, kAuto, autoConnect);
-    store.writeBool(kMain, kUdpWritten, udp);
+    store.writeBool(kMain, kUdpWritten, tcpIpLinkCurrent);
     store.writeBool(kMain, kExclusive, exclusive);
-    store.writeBool(kMain, kSe, se);
-    store.writeBool(kMain, kExIm, exIm);
-    store.writeBool(kMain, kWc, wc);
-    store.writeBool(kMain, kMa, ma);
-    store.writeBool(kMain, kEM, em);
-    store.writeBool(kMain, kPW, pw);
-    store.writeBool(kMain, kTkd, tkd);
+    store.writeBool(kMain, kSe, serviceMenuAlwaysOn);
+    store.writeBool(kMain, kExIm, mapExportImportAlwaysOn);
+    store.writeBool(kMain, kWc, konfigoImportAlwaysOn);
+    store.writeBool(kMain, kMa, mapsMenuAlwaysOn);
+    store.writeBool(kMain, kEM, externalModem);
+    store.writeBool(kMain, kPW, doubleCall);
+    store.writeBool(kMain, kTkd, accessEventsOnly);
     if (font) store.writeBinary(kMain, kFont, font->encode());
-    store.writeBinary(kMain, kWydrB, std::array<std::uint8_t, 1>{wydrB});
-    store.writeBinary(kMain, kWydrHh, std::array<std::uint8_t, 1>{wydrHh});
-    store.writeText(kMain, kPrnTime, prnTime);
-    store.writeText(kMain, kPrnName, prnName);
+    store.writeBinary(kMain, kWydrB, std::array<std::uint8_t, 1>{continuousPrintoutPort});
+    store.writeBinary(kMain, kWydrHh, std::array<std::uint8_t, 1>{dailyPrintoutHours});
+    store.writeText(kMain, kPrnTime, dailyPrintoutTime);
+    store.writeText(kMain, kPrnName, dailyPrintoutPrinter);
 }
 
 } // namespace tolvex

@@ -66,27 +66,27 @@ struct MainSettings
 
     // "PortRS": the keypad port; "ModemRS": the modem port. Both pass through the forcing
     // rules below on every load.
-    PortSettingsRecord portRS = keypadPortDefaults();
-    PortSettingsRecord modemRS = modemPortDefaults();
-    bool show = true;                            // "Show": the bar is visible
-    bool showEvClr = false;                      // "ShowEvClr": events in colours
-    bool evARd = false;                          // "EvARd": automatic event reading
-    int evARdTmr = kDefaultEventReadSeconds;     // "EvARdTmr": its period in seconds
+    PortSettingsRecord keypadPort = keypadPortDefaults();
+    PortSettingsRecord modemPort = modemPortDefaults();
+    bool barVisible = true;                            // "Show": the bar is visible
+    bool eventsInColour = false;                      // "ShowEvClr": events in colours
+    bool autoEventRead = false;                          // "EvARd": automatic event reading
+    int autoEventReadSeconds = kDefaultEventReadSeconds;     // "EvARdTmr": its period in seconds
     bool autoConnect = false;                    // "Auto"
-    bool udp = false;                            // "UDP": the TCP/IP link is the current link
+    bool tcpIpLinkCurrent = false;                            // "UDP": the TCP/IP link is the current link
     bool exclusive = false;                      // "Exclusive"
-    bool se = true;                              // "Se": menu "Serwis" always offered
-    bool exIm = true;                            // "ExIm": map export and import always offered
-    bool wc = true;                              // "Wc": import of Konfigo data always offered
-    bool ma = true;                              // "Ma": "Mapy" always offered
-    bool em = false;                             // "EM": external modem of the system used last
-    bool pw = false;                             // "PW": double call of the system used last
-    bool tkd = false;                            // "tkd": event text file with access-control events only
+    bool serviceMenuAlwaysOn = true;                              // "Se": menu "Serwis" always offered
+    bool mapExportImportAlwaysOn = true;                            // "ExIm": map export and import always offered
+    bool konfigoImportAlwaysOn = true;                              // "Wc": import of Konfigo data always offered
+    bool mapsMenuAlwaysOn = true;                              // "Ma": "Mapy" always offered
+    bool externalModem = false;                             // "EM": external modem of the system used last
+    bool doubleCall = false;                             // "PW": double call of the system used last
+    bool accessEventsOnly = false;                            // "tkd": event text file with access-control events only
     std::optional<FontRecord> font;              // "Font": empty until stored or set by the program
-    std::uint8_t wydrB = 0;                      // "wydr_b": port of the continuous printout (0 none)
-    std::uint8_t wydrHh = kDefaultPrintoutHours; // "wydr_hh": hours of the daily printout
-    QString prnTime;                             // "prn_time": hours:minutes of the daily printout
-    QString prnName;                             // "prn_name": printer of the daily printout
+    std::uint8_t continuousPrintoutPort = 0;                      // "wydr_b": port of the continuous printout (0 none)
+    std::uint8_t dailyPrintoutHours = kDefaultPrintoutHours; // "wydr_hh": hours of the daily printout
+    QString dailyPrintoutTime;                             // "prn_time": hours:minutes of the daily printout
+    QString dailyPrintoutPrinter;                             // "prn_name": printer of the daily printout
 
     QString defaultServerKey = kDefaultServerKey;
     QString initialServerKey = kInitialServerKey;

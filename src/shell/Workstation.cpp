@@ -19,6 +19,7 @@ Workstation::Workstation(TimerService& timerService, DiagnosticsLog& diagnostics
     : QObject(parent), timers(timerService), log(diagnostics), live(model), session(timers, log, port),
       relay(timers, session),
       commandLink(session), commands(commandLink, timers, log, model), userProtocol(users, model, commandLink, log),
+      userReading(userProtocol, users, model, commandLink, log),
       blocks(model, session, timers, log), keypad(timers, model, live, log, *this), login(timers, *this),
       driver(session, driverHooks())
 {
@@ -57,11 +58,20 @@ Workstation::Workstation(TimerService& timerService, DiagnosticsLog& diagnostics
     bh.operatorNumber = [this] { return users.loggedInUser(); };
     bh.operatorCode = [this] { return users.operatorCode(); };
     bh.keypadKeyRecentlyPressed = [this] { return timers.nowMs() < keysHeldUntilMs_; };
+    // A reading that finished before the full read was asked off again ("Odczytaj
+    // konfigurację") starts over.
+    bh.startUserReading = [this] {
+        if (userReading.done()) userReading.restart();
+        userReading.step();
+    };
     bh.userSlot = [this](int slot, std::uint8_t creator) {
         if (UserRecord* r = users.record(slot + 1))
             r->creator = creator;
     };
     blocks.setHooks(std::move(bh));
+
+    // The users are read: the blocks follow, the user tables first.
+    connect(&userReading, &UserReading::finished, this, [this] { blocks.setFullReadRequested(true); });
 
     // The identifier warning is the connection driver's box to show.
     connect(&blocks, &BlockReader::warningRaised, this, [this](const QString& text) {
@@ -107,6 +117,8 @@ void Workstation::prepareConnection(const std::optional<QString>& password)
     users.clear();
     login.resetLogin();
     blocks.connectionStarted();
+    userReading.restart();
+    userProtocol.markOwnershipUnread();
     keypad.connectionStarted();
     live.clear();
     if (password)
@@ -166,13 +178,6 @@ void Workstation::submitCode(const QString& code)
         login.openForLogin();
     login.editCode(code);
     login.pressOk();
-}
-
-QStringList Workstation::takeErrors()
-{
-    QStringList out;
-    out.swap(errors_);
-    return out;
 }
 
 void Workstation::dropTheLink()
@@ -297,7 +302,7 @@ void Workstation::requestOwnRecord(const QString& code)
 
 void Workstation::beep()
 {
-    ++beeps_;
+    Q_EMIT beepRequested();
 }
 
 void Workstation::operatorLoggedIn(const LoginUser&, const QString&)
@@ -323,7 +328,7 @@ void Workstation::setNoAnswerTicks(int ticks)
 
 void Workstation::showError(const QString& text)
 {
-    errors_ << text;
+    Q_EMIT errorRaised(text);
 }
 
 void Workstation::dropLink()
@@ -333,7 +338,12 @@ void Workstation::dropLink()
 
 void Workstation::closedWithoutOperator()
 {
-    dropTheLink();
+    // Not a lost link: the operator gave up logging in. The program decides what follows (it
+    // ends with "Auto", or offers the systems again), so the link is closed quietly.
+    tick_.reset();
+    relay.stop();
+    session.closePort(session.keypadPort);
+    Q_EMIT loginAbandoned();
 }
 
 } // namespace tolvex

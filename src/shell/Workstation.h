@@ -10,9 +10,10 @@
 #include "SessionCommandLink.h"
 #include "RelaySettings.h"
 #include "SystemModel.h"
-#include "TSerialPort.h"
+#include "LinkSession.h"
 #include "TcpIpStatus.h"
 #include "UserProtocol.h"
+#include "UserReading.h"
 #include "UserTable.h"
 #include "VirtualKeypad.h"
 
@@ -64,27 +65,36 @@ public:
     // The password window was answered: the operator typed a code and pressed OK.
     void submitCode(const QString& code);
 
-    // What the windows show: texts of error boxes not yet shown, the connection text.
-    QStringList takeErrors();
     QString connectionText() const { return connectionText_; }
     bool linkDropped() const { return linkDropped_; }
-    int beeps() const { return beeps_; }
 
     TimerService& timers;
     DiagnosticsLog& log;
     SystemModel model;
     LiveState live;
-    TSerialPort session;
-    // The TCP/IP link's client and what its status window shows (TForm3 binds to it).
+    LinkSession session;
+    // The TCP/IP link's client and what its status window shows (RelayStatusWindow binds to it).
     TcpIpStatus relay;
     SessionCommandLink commandLink;
     ControlCommands commands;
     UserTable users;
     UserProtocol userProtocol;
+    // Panels with firmware later than "103": the users through the user protocol, before the
+    // blocks.
+    UserReading userReading;
     BlockReader blocks;
     VirtualKeypad keypad;
     OperatorLogin login;
     ConnectionDriver driver;
+
+Q_SIGNALS:
+    // A text for an error box (the program shows it on its next tick).
+    void errorRaised(const QString& text);
+    // The operator is to hear a beep.
+    void beepRequested();
+    // The password window closed with nobody logged in (Escape, or the fourth refused code); the
+    // link is closed.
+    void loginAbandoned();
 
 private:
     ConnectionHooks driverHooks();
@@ -123,11 +133,9 @@ private:
 
     QString systemFolder_;
     std::function<bool()> systemsDialogShowing_;
-    QStringList errors_;
     QString connectionText_;
     bool linkDropped_ = false;
     bool troublesPresent_ = false;
-    int beeps_ = 0;
     std::int64_t keysHeldUntilMs_ = -1;
     std::optional<Timer> tick_;
 };

@@ -1,5 +1,7 @@
 #include "PanelRequestHandler.h"
 
+#include "FirmwareVersion.h"
+
 #include "PanelAnswer.h"
 #include "PanelCode.h"
 #include "PanelLiveState.h"
@@ -28,16 +30,12 @@ std::uint32_t maskAt(const LinkMessage& m, std::size_t at)
     return v;
 }
 
-bool laterThan103(const QString& firmware)
-{
-    return firmware.compare(QStringLiteral("103")) > 0;
-}
 
 } // namespace
 
 PanelRequestHandler::PanelRequestHandler(PanelLiveState& state, PanelType type, const QString& firmware,
                                          const std::array<std::uint8_t, 5>& commIdentifier, int language)
-    : state_(state), memory_(type, commIdentifier, language), users_(memory_, laterThan103(firmware)),
+    : state_(state), memory_(type, commIdentifier, language), users_(memory_, firmwareLaterThan103(firmware)),
       keypad_(state, memory_, users_)
 {
     // The live state follows the programmed zone partitions.
@@ -58,6 +56,7 @@ std::vector<LinkMessage> PanelRequestHandler::handle(const LinkMessage& r)
     if (c == kBlockRead) return {blockRead(r)};
     if (c >= kArm && c <= kUnbypass) return {command(r)};
     if (PanelUsers::isUserRequest(c)) return {users_.handle(r)};
+    if (c == PanelUsers::kCardRequest) return {users_.handleCard(r)};
     return keypad_.onMessage(r);
 }
 

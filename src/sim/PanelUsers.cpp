@@ -24,9 +24,9 @@ constexpr int kServiceUser = 255;
 constexpr int kNewUserTemplate = 255; // the number a create request carries for a new user
 constexpr std::uint32_t kAllRights = 0xFFFFFF;
 constexpr std::size_t kChildrenAt = 32;
-// The link delivers this answer as 51 bytes: the children set from byte 32 is carried as far as
-// it fits (users 1..144), the sum in the last byte.
-constexpr std::size_t kListAnswerSize = 51;
+// The user list answer: the user number, 30 unused bytes, the 30-byte children set of users
+// 1..240 from byte 32 and the sum: 63 bytes.
+constexpr std::size_t kListAnswerSize = 63;
 constexpr std::size_t kNameWidth = 16;
 
 std::uint32_t rightsOf(std::initializer_list<int> bits)
@@ -91,7 +91,8 @@ PanelUsers::PanelUsers(PanelMemory& memory, bool laterFirmware)
          .partitions = used,
          .rights = kAllRights,
          .area = 0,
-         .creator = kServiceUser});
+         .creator = kServiceUser,
+         .dallas = {0x01, 0x9A, 0xBC, 0xDE, 0xF0, 0x11}});
     add({.number = 1,
          .name = QStringLiteral("Anna Żak"),
          .code = QStringLiteral("2222"),
@@ -100,7 +101,8 @@ PanelUsers::PanelUsers(PanelMemory& memory, bool laterFirmware)
              {kArm, kDisarm, kClearPartitionAlarm, kChangeOwnCode, kBypassZones, kReadEvents, kViewInTolvex}),
          .area = 0,
          .creator = 241,
-         .locks = {0x03, 0, 0, 0, 0, 0, 0, 0}});
+         .locks = {0x03, 0, 0, 0, 0, 0, 0, 0},
+         .card = {0x00, 0x12, 0x34, 0x56, 0x78}});
     add({.number = 2,
          .name = QStringLiteral("Piotr Wiśniewski"),
          .code = QStringLiteral("3333"),
@@ -241,6 +243,51 @@ LinkMessage PanelUsers::handle(const LinkMessage& request)
     default:
         return resultAnswer(cmd, panelResult::kBadParameters);
     }
+}
+
+LinkMessage PanelUsers::handleCard(const LinkMessage& request)
+{
+    constexpr std::uint8_t kAnswer = 'd';
+    const auto refused = [&](std::uint8_t result) {
+        LinkMessage m(kAnswer);
+        m.append('?');
+        m.append(request.size() > 5 ? request.byte(5) : std::uint8_t{0});
+        m.append(request.size() > 6 ? request.byte(6) : std::uint8_t{0});
+        m.append(result);
+        appendSum(m);
+        return m;
+    };
+    if (request.size() < 7 || !sumMatches(request)) return refused(panelResult::kBadCheck);
+    const Operator op = identify(digitsOfPackedCode(request.bytes().subspan(1, 4)));
+    if (op.user == nullptr) return refused(op.result);
+    if (request.byte(5) != '0' || request.size() != 7) return refused(panelResult::kBadParameters);
+    if (!op.user->has(userRight::kManageUsers)) return refused(panelResult::kNoRight);
+    return ownershipAnswer();
+}
+
+LinkMessage PanelUsers::ownershipAnswer() const
+{
+    // Cards of users 1..240 (30 bytes), of the administrators (1 byte), then the keys likewise.
+    std::array<std::uint8_t, 31> cards{};
+    std::array<std::uint8_t, 31> keys{};
+    const auto mark = [](std::array<std::uint8_t, 31>& set, std::size_t bit) {
+        set.at(bit / 8) |= std::uint8_t(1u << (bit % 8));
+    };
+    const auto owns = [](const auto& number) { return std::ranges::any_of(number, [](auto b) { return b != 0; }); };
+    for (const auto& [n, u] : users_) {
+        std::optional<std::size_t> bit;
+        if (isSlot(n)) bit = std::size_t(n - 1);
+        else if (isAdmin(n)) bit = 240 + std::size_t(n - 241);
+        if (!bit) continue;
+        if (owns(u.card)) mark(cards, *bit);
+        if (owns(u.dallas)) mark(keys, *bit);
+    }
+    LinkMessage m('d');
+    m.append('0');
+    m.append(cards);
+    m.append(keys);
+    appendSum(m);
+    return m;
 }
 
 LinkMessage PanelUsers::selfAnswer(const PanelUser& u) const

@@ -41,6 +41,9 @@ struct PanelUser
     std::uint16_t telCode = 0xFFFF;
     std::uint8_t creator = 0;
     std::array<std::uint8_t, 8> locks{};
+    // The proximity card and the Dallas key; all zero: none.
+    std::array<std::uint8_t, 5> card{};
+    std::array<std::uint8_t, 6> dallas{};
 
     bool has(int right) const { return (rights >> right) & 1u; }
 };
@@ -84,6 +87,11 @@ public:
     // The answer to a user request (commands 0x60 and "a" to "g").
     LinkMessage handle(const LinkMessage& request);
 
+    // The card request 0x81. Mode "0" gives who owns a card or a key; the other modes are
+    // answered with "?" and result 130 (not offered by this panel yet).
+    static constexpr std::uint8_t kCardRequest = 0x81;
+    LinkMessage handleCard(const LinkMessage& request);
+
 private:
     void add(PanelUser user);
     void place(const PanelUser& user);
@@ -98,6 +106,7 @@ private:
     LinkMessage listAnswer(const PanelUser& u) const;
     LinkMessage readAnswer(const PanelUser& u) const;
     LinkMessage locksAnswer(const PanelUser& u) const;
+    LinkMessage ownershipAnswer() const;
     LinkMessage write(const LinkMessage& request, const PanelUser& op);
     LinkMessage remove(const LinkMessage& request, const PanelUser& op);
 

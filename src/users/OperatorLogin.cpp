@@ -1,4 +1,5 @@
 #include "OperatorLogin.h"
+#include "CommonTexts.h"
 
 namespace tolvex {
 
@@ -232,7 +233,7 @@ QString OperatorLogin::caption(bool ipLink, bool modemLink, const QString& keypa
         if (t.startsWith(u'&')) t[0] = u' ';
         return t;
     }
-    if (host_.offline()) return QStringLiteral("Tolvex - bez połączenia");
+    if (host_.offline()) return offlineTitle();
     const QString head = QStringLiteral("Tolvex na ");
     if (ipLink) return head + QStringLiteral(" IP");
     if (modemLink) return head + QStringLiteral(" MODEM");

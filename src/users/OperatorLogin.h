@@ -10,7 +10,7 @@
 
 namespace tolvex {
 
-// The password window's logic without its widgets (TFormHaslo only binds to it): the operator
+// The password window's logic without its widgets (PasswordWindow only binds to it): the operator
 // types the code of a panel user, the panel says whose it is, and that user logs in; the same
 // window identifies the operator again, or collects a code for one operation. The code lives only
 // here, in memory, for as long as the caller needs it; nothing of it is written anywhere.

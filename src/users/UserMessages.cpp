@@ -20,10 +20,6 @@ LinkMessage finished(LinkMessage message)
 
 } // namespace
 
-bool firmwareAbove103(QStringView firmwareVersion)
-{
-    return firmwareVersion.compare(u"103") > 0;
-}
 
 std::uint8_t userSum(std::span<const std::uint8_t> bytes)
 {

@@ -23,9 +23,6 @@ inline constexpr std::uint8_t kUserChange = 'g';
 
 using UserCodeBytes = std::array<std::uint8_t, 4>;
 
-// Newer panels carry one more byte per user (the days of a schedule user): those whose firmware
-// version text compares greater than "103" as text.
-bool firmwareAbove103(QStringView firmwareVersion);
 
 // The low 8 bits of the sum of the bytes: the last byte of every user request and answer.
 std::uint8_t userSum(std::span<const std::uint8_t> bytes);

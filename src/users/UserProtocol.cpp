@@ -1,16 +1,19 @@
 #include "UserProtocol.h"
 
+#include "CardOwnership.h"
 #include "CommandLink.h"
 #include "ControlCommands.h"
 #include "DiagnosticsLog.h"
+#include "FirmwareVersion.h"
 #include "SystemModel.h"
-#include "TSerialPort.h"
+#include "LinkSession.h"
 #include "UserCode.h"
 
 namespace tolvex {
 
-UserProtocol::UserProtocol(UserTable& users, SystemModel& model, CommandLink& link, DiagnosticsLog& log)
-    : users_(users), model_(model), link_(link), log_(log)
+UserProtocol::UserProtocol(UserTable& users, SystemModel& model, CommandLink& link, DiagnosticsLog& log,
+                           QObject* parent)
+    : QObject(parent), users_(users), model_(model), link_(link), log_(log)
 {
 }
 
@@ -21,7 +24,7 @@ int UserProtocol::displayed() const
 
 bool UserProtocol::scheduleDays() const
 {
-    return firmwareAbove103(link_.firmwareVersion());
+    return firmwareLaterThan103(link_.firmwareVersion());
 }
 
 bool UserProtocol::send(const LinkMessage& message, LinkState state)
@@ -136,7 +139,7 @@ void UserProtocol::tickDisplayedUser(bool systemPresent)
     if (writing && rec && !rec->dataChanged && !rec->locksChanged) link_.setLinkState(LinkState::Success);
 }
 
-void UserProtocol::attach(TSerialPort& session)
+void UserProtocol::attach(LinkSession& session)
 {
     session.setRouteHandler(LinkRoute::Users,
                             [this](const LinkMessage& m, int bodyLength) { RxUser(m, bodyLength); });

@@ -5,6 +5,7 @@
 #include "UserMessages.h"
 #include "UserTable.h"
 
+#include <QObject>
 #include <QString>
 #include <QStringView>
 
@@ -18,13 +19,18 @@ class CommandLink;
 class ControlCommands;
 class DiagnosticsLog;
 class SystemModel;
-class TSerialPort;
+class LinkSession;
 
 // The user requests to the panel, the reception of their answers (RxUser) and the user records'
 // part of the result answers 110 and 111. Every request carries the logged-in operator's code;
 // it sets the session's LinkState so that a time-out repeats the same request.
-class UserProtocol
+//
+// The card and key ownership answer (mode "0" of answer "d") is taken here too, since it fills
+// the user records; every other "d" answer goes on to the cards.
+class UserProtocol : public QObject
 {
+    Q_OBJECT
+
 public:
     // Where the answers reach the windows. Missing hooks do nothing; a missing displayedUser
     // answers 0 (nobody on display).
@@ -54,7 +60,8 @@ public:
         std::function<void(const LinkMessage& message, int bodyLength)> cardAnswer;
     };
 
-    UserProtocol(UserTable& users, SystemModel& model, CommandLink& link, DiagnosticsLog& log);
+    UserProtocol(UserTable& users, SystemModel& model, CommandLink& link, DiagnosticsLog& log,
+                 QObject* parent = nullptr);
 
     Hooks& hooks() { return hooks_; }
     UserTable& users() { return users_; }
@@ -88,9 +95,21 @@ public:
     void tickDisplayedUser(bool systemPresent);
 
     // Takes the user answers and the repeats of LinkState 6..13 from the session.
-    void attach(TSerialPort& session);
+    void attach(LinkSession& session);
     // Takes the user records' part of the result answers from the commands.
     void bindResults(ControlCommands& commands);
+
+    // The card and key ownership has arrived since the user data were last marked unread.
+    bool ownershipRead() const { return ownershipRead_; }
+    void markOwnershipUnread() { ownershipRead_ = false; }
+
+Q_SIGNALS:
+    // An answer was taken into the records: command 0x60, "a", "b" or "c" for user `user`, or
+    // "d" (user 0) for the card and key ownership.
+    void answerTaken(int command, int user);
+    // The panel refused a user request with a result code (110 names the user, 111 does not:
+    // `user` is then 0).
+    void requestRefused(int command, int user);
 
 private:
     bool send(const LinkMessage& message, LinkState state);
@@ -115,6 +134,7 @@ private:
     std::optional<LinkMessage> lastRequest_;
     // The encoded code of a login request, kept for the operator's record until the answer.
     std::optional<UserCodeBytes> loginCode_;
+    bool ownershipRead_ = false;
 };
 
 } // namespace tolvex

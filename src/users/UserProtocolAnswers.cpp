@@ -3,6 +3,7 @@
 #include "UserProtocol.h"
 
 #include "ByteText.h"
+#include "CardOwnership.h"
 #include "CommandLink.h"
 #include "Cp1250.h"
 #include "DiagnosticsLog.h"
@@ -85,6 +86,18 @@ void UserProtocol::RxUser(const LinkMessage& message, int bodyLength)
 {
     const std::uint8_t command = message.command();
     if (command == kUserPutLocks) {
+        if (applyOwnershipAnswer(message, users_)) {
+            link_.stopResponseTimer();
+            ownershipRead_ = true;
+            log_.add(QStringLiteral("Rx PROX/DALLAS: właściciele"));
+            if (hooks_.refreshWindow) hooks_.refreshWindow();
+            Q_EMIT answerTaken(kCardAnswer, 0);
+            return;
+        }
+        // The panel's "?" answer to the ownership request: refused (result not 0).
+        if (message.size() >= 6 && message.byte(1) == '?' && message.byte(2) == kCardModeOwnership &&
+            message.byte(4) != 0)
+            Q_EMIT requestRefused(kCardRequest, 0);
         if (hooks_.cardAnswer) hooks_.cardAnswer(message, bodyLength);
         return;
     }
@@ -139,6 +152,7 @@ void UserProtocol::RxUser(const LinkMessage& message, int bodyLength)
         answerLocks(message);
         break;
     }
+    Q_EMIT answerTaken(command, message.byte(1));
 }
 
 void UserProtocol::answerSelf(const LinkMessage& m)
@@ -245,6 +259,7 @@ void UserProtocol::onResult111(std::uint8_t command, std::uint8_t result)
     // Answer 111 names no user: it concerns the user on display.
     const int d = displayed();
     UserRecord* rec = users_.record(d);
+    if (result != kResultOk && isUserRequest(command)) Q_EMIT requestRefused(command, 0);
     if (!isUserRequest(command) || !rec) return;
 
     if (result == kResultOk) {
@@ -317,6 +332,7 @@ void UserProtocol::onResult110(std::uint8_t command, std::uint8_t result, std::u
     if (result == kResultNoSuchUser) rec->creator = 0;
     if ((command == kUserCreate || command == kUserChange) && hooks_.setPendingMessage)
         hooks_.setPendingMessage(QStringLiteral("Nie zapisano danych\n\n") + resultText(result));
+    Q_EMIT requestRefused(command, user);
 }
 
 void UserProtocol::resultOk110(std::uint8_t command, int u)

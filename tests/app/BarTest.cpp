@@ -1,6 +1,6 @@
 #include "ProgramHelp.h"
-#include "TForm1.h"
-#include "TFormOprog.h"
+#include "MainBar.h"
+#include "AboutWindow.h"
 #include "TimerService.h"
 
 #include <QAction>
@@ -30,7 +30,7 @@ QStringList visibleTexts(const QMenu* menu)
 
 TEST(Bar, ShapeButtonsAndHints)
 {
-    TForm1 bar;
+    MainBar bar;
     bar.show();
     EXPECT_EQ(bar.size(), QSize(33, 530));
     EXPECT_TRUE(bar.windowFlags().testFlag(Qt::FramelessWindowHint));
@@ -60,8 +60,8 @@ TEST(Bar, ShapeButtonsAndHints)
 
 TEST(Bar, MainMenuEntriesInOrderWithHelpTopics)
 {
-    TForm1 bar;
-    const TForm1::MainMenu& m = bar.menu();
+    MainBar bar;
+    const MainBar::MainMenu& m = bar.menu();
     m.diagnostics->setVisible(true);
     EXPECT_EQ(
         visibleTexts(bar.mainMenu()),
@@ -88,7 +88,7 @@ TEST(Bar, MainMenuEntriesInOrderWithHelpTopics)
 
 TEST(Bar, SeparatorOfAHiddenGroupIsHidden)
 {
-    TForm1 bar;
+    MainBar bar;
     bar.menu().alarms->setVisible(false);
     bar.menu().troubles->setVisible(false);
     bar.menu().diagnostics->setVisible(false);
@@ -106,7 +106,7 @@ TEST(Bar, SeparatorOfAHiddenGroupIsHidden)
 
 TEST(Bar, SystemStateDropDownWithoutMapsOffersOnlyTheDisabledEntry)
 {
-    TForm1 bar;
+    MainBar bar;
     bar.rebuildPreviewMenu(false, {});
     ASSERT_EQ(bar.previewMenu()->actions().size(), 1);
     EXPECT_EQ(bar.previewMenu()->actions().first()->text(), QStringLiteral(" Mapa: BRAK"));
@@ -115,15 +115,15 @@ TEST(Bar, SystemStateDropDownWithoutMapsOffersOnlyTheDisabledEntry)
     bar.rebuildPreviewMenu(true, {"Parter", "Piętro"});
     EXPECT_EQ(visibleTexts(bar.previewMenu()), (QStringList{"ALARMY", "-", "Parter", "Piętro"}));
     int chosen = -1;
-    QObject::connect(&bar, &TForm1::mapChosen, [&chosen](int i) { chosen = i; });
+    QObject::connect(&bar, &MainBar::mapChosen, [&chosen](int i) { chosen = i; });
     bar.previewMenu()->actions().at(3)->trigger();
     EXPECT_EQ(chosen, 1);
 }
 
 TEST(Bar, SystemEntriesAndRights)
 {
-    TForm1 bar;
-    const TForm1::MainMenu& m = bar.menu();
+    MainBar bar;
+    const MainBar::MainMenu& m = bar.menu();
     bar.enableSystemEntries(false);
     for (QAction* a : {m.users, m.preview->menuAction(), m.events, m.maps})
         EXPECT_FALSE(a->isVisible()) << a->text().toStdString();
@@ -147,7 +147,7 @@ TEST(Bar, SystemEntriesAndRights)
 
 TEST(Bar, ExclusiveModeKeepsTheBarOnTopAndInPlace)
 {
-    TForm1 bar;
+    MainBar bar;
     bar.setExclusive(true);
     EXPECT_FALSE(bar.menu().minimise->isEnabled());
     EXPECT_FALSE(bar.menu().hide->isEnabled());
@@ -161,7 +161,7 @@ TEST(Bar, ExclusiveModeKeepsTheBarOnTopAndInPlace)
 
 TEST(Bar, ProgressPanelAndLinkName)
 {
-    TForm1 bar;
+    MainBar bar;
     bar.show();
     bar.setProgress(true, 40, 10, QStringLiteral("Odczyt nazw"), true);
     EXPECT_TRUE(bar.progressPanel()->isVisible());
@@ -178,7 +178,7 @@ TEST(Bar, ProgressPanelAndLinkName)
 
 TEST(Bar, DraggingMovesTheBarAndF10OpensTheMenu)
 {
-    TForm1 bar;
+    MainBar bar;
     bar.move(0, 0);
     bar.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&bar));
@@ -193,7 +193,7 @@ TEST(Bar, DraggingMovesTheBarAndF10OpensTheMenu)
     EXPECT_EQ(bar.pos(), start + QPoint(40, 30));
 
     bool opened = false;
-    QObject::connect(&bar, &TForm1::mainMenuAboutToShow, [&opened] { opened = true; });
+    QObject::connect(&bar, &MainBar::mainMenuAboutToShow, [&opened] { opened = true; });
     QTest::keyClick(&bar, Qt::Key_F10);
     EXPECT_TRUE(opened);
     bar.mainMenu()->close();
@@ -202,7 +202,7 @@ TEST(Bar, DraggingMovesTheBarAndF10OpensTheMenu)
 TEST(Splash, VersionLineClosesOnClickKeyOrAfterFiveSeconds)
 {
     VirtualTimerService clock;
-    TFormOprog splash(clock);
+    AboutWindow splash(clock);
     splash.setVersion(QStringLiteral("1.04.136"));
     EXPECT_EQ(splash.versionLabel()->text(), QStringLiteral("Wersja 1.04.136 "));
     EXPECT_NE(splash.versionLabel()->palette().color(QPalette::WindowText), QColor(255, 0, 255));

@@ -6,8 +6,8 @@
 #include "SerialPortDevice.h"
 #include "SettingsStore.h"
 #include "SystemsCatalog.h"
-#include "TFormOprog.h"
-#include "TFormPol.h"
+#include "AboutWindow.h"
+#include "SystemsDialog.h"
 #include "TimerService.h"
 
 #include <QComboBox>
@@ -123,7 +123,7 @@ protected:
     {
         ticks(1);
         ASSERT_TRUE(program->splash().isVisible());
-        clock.advanceBy(TFormOprog::kAutoCloseMs);
+        clock.advanceBy(AboutWindow::kAutoCloseMs);
         ASSERT_FALSE(program->splash().isVisible());
         ticks(1);
     }
@@ -131,7 +131,7 @@ protected:
     // Chooses in the systems dialog and presses "Start".
     bool startFromDialog(const QString& connection, const QString& folder)
     {
-        TFormPol& pol = program->systemsDialog();
+        SystemsDialog& pol = program->systemsDialog();
         if (!pol.selectConnection(connection) || !pol.selectSystemByFolder(folder)) return false;
         return pol.connectChosen();
     }

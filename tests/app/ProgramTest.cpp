@@ -1,12 +1,13 @@
 #include "ProgramFixture.h"
+#include "PseudoTerminal.h"
 
 #include "MainSettings.h"
 #include "PanelLayout.h"
 #include "SystemDataFile.h"
 #include "SystemModel.h"
-#include "TForm1.h"
-#include "TForm3.h"
-#include "TFormHaslo.h"
+#include "MainBar.h"
+#include "RelayStatusWindow.h"
+#include "PasswordWindow.h"
 #include "Workstation.h"
 
 #include <QAction>
@@ -78,7 +79,7 @@ TEST_F(ProgramFixture, SplashThenTheSystemsDialogThenTheBarWhenAConnectionIsChos
     EXPECT_EQ(p.phase(), Program::MainPhase::AwaitSplash) << "nothing happens while the splash shows";
     EXPECT_FALSE(p.systemsDialog().isVisible());
 
-    clock.advanceBy(TFormOprog::kAutoCloseMs);
+    clock.advanceBy(AboutWindow::kAutoCloseMs);
     ticks(1);
     EXPECT_TRUE(p.systemsDialog().isVisible()) << "without \"Auto\" the operator chooses";
     EXPECT_FALSE(p.bar().isVisible()) << "the bar waits for the choice";
@@ -90,7 +91,7 @@ TEST_F(ProgramFixture, SplashThenTheSystemsDialogThenTheBarWhenAConnectionIsChos
     ticks(1);
     EXPECT_EQ(p.phase(), Program::MainPhase::Running);
     EXPECT_EQ(p.bar().barHint(), QStringLiteral("Biuro Kowalskich"));
-    EXPECT_EQ(p.bar().size(), QSize(TForm1::kWidth, TForm1::kHeight));
+    EXPECT_EQ(p.bar().size(), QSize(MainBar::kWidth, MainBar::kHeight));
     EXPECT_TRUE(errors.isEmpty()) << errors.join('|').toStdString();
 }
 
@@ -115,7 +116,7 @@ TEST_F(ProgramFixture, WorkingWithoutConnectionOpensTheSystemAsUser253)
     EXPECT_FALSE(ws.login.shown()) << "nobody is asked for a password";
 
     // User 253 has no rights of the panel: no user editing, no events; maps and names are his.
-    const TForm1& bar = p.bar();
+    const MainBar& bar = p.bar();
     EXPECT_FALSE(bar.menu().users->isVisible());
     EXPECT_FALSE(bar.toolBtnUsers()->isEnabled());
     EXPECT_FALSE(bar.menu().events->isVisible());
@@ -133,7 +134,7 @@ TEST_F(ProgramFixture, WorkingWithoutConnectionOpensTheSystemAsUser253)
 
     Q_EMIT bar.previewMenu()->aboutToShow();
     ASSERT_EQ(bar.previewMenu()->actions().size(), 1);
-    EXPECT_EQ(bar.previewMenu()->actions().first()->text(), TForm1::kNoMap);
+    EXPECT_EQ(bar.previewMenu()->actions().first()->text(), MainBar::kNoMap);
     EXPECT_FALSE(bar.previewMenu()->actions().first()->isEnabled());
 }
 
@@ -171,7 +172,7 @@ TEST_F(ProgramFixture, AutomaticStartFollowsTheCommandLine)
         errors.clear();
         makeProgram(c.arguments);
         throughSplash();
-        TFormPol& pol = program->systemsDialog();
+        SystemsDialog& pol = program->systemsDialog();
         EXPECT_FALSE(pol.isVisible()) << "the dialog is only prepared";
         EXPECT_EQ(pol.currentConnection(), c.connection);
         EXPECT_EQ(pol.currentSystemFolder(), c.folder);
@@ -206,6 +207,45 @@ TEST_F(ProgramFixture, APortThatDoesNotOpenLeavesTheDialogOpen)
     EXPECT_TRUE(p.systemsDialog().isVisible());
 }
 
+// Escape in the password window, or its fourth refused code, with nobody logged in: with "Auto"
+// the program ends, otherwise the systems dialog comes back for another choice.
+TEST_F(ProgramFixture, ClosingThePasswordWindowWithNobodyLoggedInEndsOrReturnsToTheSystems)
+{
+    for (const bool autoConnect : {false, true}) {
+        SCOPED_TRACE(autoConnect ? "Auto" : "no Auto");
+        quits = 0;
+        errors.clear();
+        test::PseudoTerminal panelLine;
+        ASSERT_FALSE(panelLine.path().isEmpty());
+        addSystem(QStringLiteral("Biuro"), QStringLiteral("Biuro"));
+        writeSettings([&](SettingsStore& s) {
+            s.writeBool({}, MainSettings::kAuto, autoConnect);
+            s.writeText(QStringLiteral("ports"), QStringLiteral("COM5"), panelLine.path());
+        });
+        rememberChoice(QStringLiteral("Biuro"), QStringLiteral("COM5"));
+        Program& p = makeProgram();
+        throughSplash();
+        if (!autoConnect) {
+            ASSERT_TRUE(startFromDialog(QStringLiteral("COM5"), QStringLiteral("Biuro")));
+        }
+        ticks(3);
+        ASSERT_TRUE(p.workstation().login.shown()) << "the port is open and nobody is logged in";
+        ASSERT_TRUE(p.workstation().session.keypadPortOpen());
+
+        p.workstation().login.escape();
+        ticks(2);
+        EXPECT_FALSE(p.workstation().session.keypadPortOpen());
+        EXPECT_FALSE(p.workstation().login.shown());
+        if (autoConnect) {
+            EXPECT_EQ(quits, 1) << "the program ends";
+        } else {
+            EXPECT_EQ(quits, 0);
+            EXPECT_TRUE(p.systemsDialog().isVisible()) << "the operator chooses again";
+        }
+        program.reset();
+    }
+}
+
 TEST_F(ProgramFixture, TheTcpIpChoiceStartsTheRelayClientAndShowsItsStatus)
 {
     addSystem(QStringLiteral("Biuro"), QStringLiteral("Biuro"));
@@ -214,7 +254,7 @@ TEST_F(ProgramFixture, TheTcpIpChoiceStartsTheRelayClientAndShowsItsStatus)
     ASSERT_TRUE(startFromDialog(SystemsCatalog::kTcpIpEntry, QStringLiteral("Biuro")));
     EXPECT_TRUE(p.workstation().session.ipLink);
     EXPECT_TRUE(p.window(QStringLiteral("TForm3"))->isVisible());
-    EXPECT_TRUE(p.settings().udp);
+    EXPECT_TRUE(p.settings().tcpIpLinkCurrent);
     ticks(2); // the link's own step names it
     EXPECT_EQ(p.bar().st2()->text(), QStringLiteral("IP"));
     p.closeBySignal();
@@ -286,7 +326,7 @@ TEST_F(ProgramFixture, SignalClosesLikeExitStoringTheSystemWithoutAskingOrShutti
     // A rename in the names window lives in the model until the system is stored.
     p.workstation().model.writeText(workstation::kSystemName, workstation::kSystemNamePadding,
                                     QStringLiteral("Biuro po remoncie"));
-    p.settings().show = true;
+    p.settings().barVisible = true;
     p.closeBySignal();
 
     EXPECT_TRUE(p.closed());
@@ -345,7 +385,7 @@ TEST_F(ProgramFixture, HidingTheBarIsRememberedForTheNextStart)
     EXPECT_FALSE(SettingsStore(settingsFile()).readBool({}, MainSettings::kShow, true));
 
     makeProgram();
-    EXPECT_FALSE(program->settings().show);
+    EXPECT_FALSE(program->settings().barVisible);
     EXPECT_FALSE(program->bar().menu().hide->isEnabled()) << "without a tray the bar cannot be hidden";
 }
 

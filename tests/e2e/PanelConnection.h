@@ -10,7 +10,7 @@
 #include "LiveState.h"
 #include "SerialPortDevice.h"
 #include "SystemModel.h"
-#include "TSerialPort.h"
+#include "LinkSession.h"
 #include "TimerService.h"
 
 #include <QCoreApplication>
@@ -89,7 +89,7 @@ public:
     EventLoopTimerService clock;
     DiagnosticsLog log;
     SerialPortDevice port;
-    TSerialPort session;
+    LinkSession session;
     SystemModel model;
     LiveState live;
     QProcess panel;

@@ -1,7 +1,7 @@
 // The TCP/IP link through the real relay server: the workstation's session in this process, the
 // morvelsrv program serving a pseudo-terminal, and behind it either the panelsim program or the
 // test itself as the keypad.
-#include "../link/PseudoTerminal.h"
+#include "PseudoTerminal.h"
 #include "DiagnosticsLog.h"
 #include "RelayProcesses.h"
 #include "SerialPortDevice.h"

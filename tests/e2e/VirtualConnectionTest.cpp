@@ -3,7 +3,7 @@
 #include "DiagnosticsLog.h"
 #include "LiveState.h"
 #include "SystemModel.h"
-#include "TSerialPort.h"
+#include "LinkSession.h"
 
 #include <QSignalSpy>
 
@@ -34,7 +34,7 @@ struct VirtualConnection
     DiagnosticsLog log;
     SimulatedPanel panel;
     SimulatedPanelPort port{timers, panel};
-    TSerialPort session{timers, log, port};
+    LinkSession session{timers, log, port};
     SystemModel model;
     LiveState live{model};
 };

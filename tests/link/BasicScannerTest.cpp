@@ -155,7 +155,7 @@ INSTANTIATE_TEST_SUITE_P(
         LengthCase{31, {}, 3, "104"}, LengthCase{72, {}, 4, "104"}, LengthCase{110, {}, 6, "104"},
         LengthCase{118, {}, 9, "104"}, LengthCase{38, {}, 12, "104"}, LengthCase{125, {}, 19, "104"},
         LengthCase{127, {}, 20, "104"}, LengthCase{32, {}, 32, "104"}, LengthCase{126, {}, 36, "104"},
-        LengthCase{97, {}, 53, "104"}, LengthCase{88, {}, 60, "104"}));
+        LengthCase{97, {}, 65, "104"}, LengthCase{88, {}, 60, "104"}));
 
 TEST(ScanBasic, PrefixByteIsDroppedAndItsBit1DecidesBit7)
 {

@@ -38,7 +38,7 @@ protected:
         openBasicLink();
         user = 3;
         session.panelIdentified = true;
-        session.RsNotReady = 0;
+        session.keypadBusy = 0;
     }
 
     int user = -1;
@@ -112,7 +112,7 @@ TEST_F(ConnectionDriverTest, TroublesKeepAliveAfter15QuietTicksAndAnyRequestPost
     EXPECT_EQ(troubleRefreshes, 0);
     session.sendMessage(LinkMessage(0x09)); // any request clears the count
     timers.advanceBy(1000);
-    session.RsNotReady = 0;
+    session.keypadBusy = 0;
     ticks(14);
     EXPECT_EQ(troubleRefreshes, 0);
     ticks(1);
@@ -123,15 +123,15 @@ TEST_F(ConnectionDriverTest, KeypadLinkWaitsForTheKeypadButTheTcpLinkNever)
 {
     identifiedAndLoggedIn();
     stagesLeft = 5;
-    session.RsNotReady = 2;
+    session.keypadBusy = 2;
     ticks(1);
     EXPECT_EQ(stagesPlanned, 0);
     EXPECT_EQ(driver->diagnosticsRsText, "RsNotReady=2");
 
     session.ipLink = true;
-    session.RsNotReady = 2;
+    session.keypadBusy = 2;
     ticks(1);
-    EXPECT_EQ(session.RsNotReady, 0);
+    EXPECT_EQ(session.keypadBusy, 0);
     EXPECT_EQ(stagesPlanned, 1);
     EXPECT_FALSE(session.keypadPortOpen()); // the TCP/IP link closes the keypad port
 }

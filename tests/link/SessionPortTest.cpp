@@ -10,7 +10,7 @@ namespace {
 TEST_F(SessionTest, ConnectingThroughAKeypadProbesInTheExtendedFramingOnAFreshLink)
 {
     int resets = 0;
-    QObject::connect(&session, &TSerialPort::connectionReset, [&resets] { ++resets; });
+    QObject::connect(&session, &LinkSession::connectionReset, [&resets] { ++resets; });
     session.panelIdentified = true;
     session.keypadVersionText = QStringLiteral("old");
     session.ring().append(Bytes{1, 2, 3});
@@ -64,7 +64,7 @@ TEST_F(SessionTest, OpeningAppliesTheRecordAndShowsThePortInTheHints)
     EXPECT_EQ(port.opens, 1);
 
     int closed = 0;
-    QObject::connect(&session, &TSerialPort::portClosed, [&closed] { ++closed; });
+    QObject::connect(&session, &LinkSession::portClosed, [&closed] { ++closed; });
     session.linkState = LinkState::Success;
     session.closePort(record);
     EXPECT_EQ(closed, 1);
@@ -85,7 +85,7 @@ TEST_F(SessionTest, APortThatDoesNotOpenIsReportedOnlyWhenAsked)
 {
     port.openSucceeds = false;
     QStringList errors;
-    QObject::connect(&session, &TSerialPort::errorRaised, [&errors](const QString& t) { errors << t; });
+    QObject::connect(&session, &LinkSession::errorRaised, [&errors](const QString& t) { errors << t; });
 
     EXPECT_FALSE(session.openPort(session.keypadPort, false));
     EXPECT_TRUE(errors.isEmpty());

@@ -34,7 +34,7 @@ TEST_F(SessionPtyTest, ProbesReceivesAndSurvivesTheKeypadGoingAway)
     device.setPortNameMap(PortNameMap(QMap<QString, QString>{{"COM9", keypad.path()}}));
     EventLoopTimerService timers;
     DiagnosticsLog log;
-    TSerialPort session(timers, log, device);
+    LinkSession session(timers, log, device);
     std::vector<Bytes> states;
     session.setRouteHandler(LinkRoute::StateMessages,
                             [&states](const LinkMessage& m, int) { states.push_back(bytesOf(m.bytes())); });

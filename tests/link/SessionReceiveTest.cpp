@@ -126,24 +126,24 @@ TEST_F(SessionTest, KeypadReadyReportsPaceTheLink)
 {
     openBasicLink();
     session.sendMessage(LinkMessage::fromBytes(Bytes{0x09}));
-    EXPECT_EQ(session.RsNotReady, 3);
+    EXPECT_EQ(session.keypadBusy, 3);
     timers.advanceBy(0);
-    EXPECT_EQ(session.RsNotReady, 2);
+    EXPECT_EQ(session.keypadBusy, 2);
     // A not-ready start (0xFF) changes nothing; each ready start (0xFE) lowers it down to 0.
     const std::vector<std::pair<std::uint8_t, int>> steps{{0xFF, 2}, {0xFE, 1}, {0xFE, 0}, {0xFE, 0}};
     for (const auto& [start, expected] : steps) {
         port.inject(basicFrame(start, {0x03, 1, 2, 3, 4}) + idle(50));
-        EXPECT_EQ(session.RsNotReady, expected) << "start " << int(start);
+        EXPECT_EQ(session.keypadBusy, expected) << "start " << int(start);
     }
     EXPECT_EQ(received.size(), steps.size());
 
     // Extended framing: bit 7 of the status byte says not ready.
     session.extendedFraming = true;
-    session.RsNotReady = 2;
+    session.keypadBusy = 2;
     port.inject(extendedFrame({0x03, 1, 2, 3, 4, 0x85}) + idle(50));
-    EXPECT_EQ(session.RsNotReady, 2);
+    EXPECT_EQ(session.keypadBusy, 2);
     port.inject(extendedFrame({0x03, 1, 2, 3, 4, 0x05}) + idle(50));
-    EXPECT_EQ(session.RsNotReady, 1);
+    EXPECT_EQ(session.keypadBusy, 1);
 }
 
 TEST_F(SessionTest, ExtendedFramesAreLoggedAndRenewTheProbeCredit)

@@ -19,14 +19,14 @@ TEST_F(SessionTest, OnlyTheLastMessageOfATurnIsWrittenAndWhole)
     session.ticksSinceSend = 9;
     ASSERT_TRUE(session.sendMessage(msg({0x0E, 0x01, 0x02})));
     ASSERT_TRUE(session.sendMessage(msg({0x20, 0xFF, 0x03})));
-    EXPECT_EQ(session.RsNotReady, 3);
+    EXPECT_EQ(session.keypadBusy, 3);
     EXPECT_EQ(session.ticksSinceSend, 0);
     EXPECT_TRUE(port.writes.empty());
 
     timers.advanceBy(0);
     ASSERT_EQ(port.writes.size(), 1u);
     EXPECT_EQ(port.writes[0].bytes, written({0x20, 0xFF, 0x03}, false));
-    EXPECT_EQ(session.RsNotReady, 2);
+    EXPECT_EQ(session.keypadBusy, 2);
     EXPECT_TRUE(session.sendSlotEmpty());
     EXPECT_TRUE(session.responseTimerActive());
     EXPECT_EQ(session.responseTimerInterval(), 1500);
@@ -85,7 +85,7 @@ TEST_F(SessionTest, AMessageSentDuringTheDelayReplacesTheDelayedOne)
 TEST_F(SessionTest, RawFramesGoOutUnchangedAndOversizedOnesAreRefused)
 {
     openBasicLink();
-    session.RsNotReady = 0;
+    session.keypadBusy = 0;
     const Bytes raw{0x01, 0x01, 'R', 'D', 0x00, 0x12, 0x34, 0xAA, 0xBB, 0xCC, 0x5A, 0xFF};
     ASSERT_TRUE(session.sendRaw(raw));
     timers.advanceBy(0);
@@ -214,7 +214,7 @@ TEST_P(AskKeypadTest, SendsTheRequestThatIsDue)
     std::vector<Bytes> sent;
     session.setRelaySink([&sent](std::span<const std::uint8_t> f) { sent.push_back(bytesOf(f)); });
     session.ipLink = c.ipLink;
-    session.RsNotReady = c.rsNotReady;
+    session.keypadBusy = c.rsNotReady;
     session.kpdVersionChecked = c.versionChecked;
     session.panelIdentified = c.identified;
     if (c.pending) session.queueCommand(msg({0x0E, 0x01, 0x02}));
@@ -251,7 +251,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(SessionTest, TheProbeSendsThreeVersionQuestions100MsApartEvenWhileTheKeypadIsBusy)
 {
     ASSERT_TRUE(session.connectKeypad(QStringLiteral("COM3")));
-    session.RsNotReady = 2;
+    session.keypadBusy = 2;
     session.askKeypad();
     session.askKeypad(); // a second call while the probe runs adds nothing
     timers.advanceBy(250);
@@ -327,7 +327,7 @@ TEST_P(TimeOutRepeatTest, RepeatsTheRequestOfTheCurrentState)
     session.modemLink = c.modem;
     session.modemUserRetries = c.retriesBefore;
     session.linkState = c.state;
-    session.RsNotReady = 0;
+    session.keypadBusy = 0;
     log.clear();
 
     session.timeOut();
@@ -367,7 +367,7 @@ INSTANTIATE_TEST_SUITE_P(States, TimeOutRepeatTest,
 TEST_F(SessionTest, AStateWithoutARepeatHandlerFallsBackToTheIdleRequest)
 {
     openBasicLink();
-    session.RsNotReady = 0;
+    session.keypadBusy = 0;
     session.linkState = LinkState::BlockRead;
     session.timeOut();
     EXPECT_TRUE(logHas(QStringLiteral("AskKPD: Version?")));

@@ -5,7 +5,7 @@
 #include "DiagnosticsLog.h"
 #include "FakeLinkPort.h"
 #include "SystemModel.h"
-#include "TSerialPort.h"
+#include "LinkSession.h"
 #include "TestRing.h"
 #include "TimerService.h"
 
@@ -155,7 +155,7 @@ protected:
     VirtualTimerService timers;
     DiagnosticsLog log;
     FakeLinkPort port{timers};
-    TSerialPort session{timers, log, port};
+    LinkSession session{timers, log, port};
     SystemModel model;
     BlockReader reader{model, session, timers, log};
     BlockReaderHooks hooks;

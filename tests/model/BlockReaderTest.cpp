@@ -227,8 +227,8 @@ TEST_F(BlockReaderTest, UnansweredRequestIsRepeatedByTheResponseTimer)
     EXPECT_TRUE(session.responseTimerActive());
     EXPECT_EQ(session.linkState, LinkState::BlockRead);
 
-    session.RsNotReady = 0; // the keypad reported ready meanwhile
-    for (int ms = 0; ms < 2 * TSerialPort::kResponseMs && panel_.requests.size() < 2; ms += 10) {
+    session.keypadBusy = 0; // the keypad reported ready meanwhile
+    for (int ms = 0; ms < 2 * LinkSession::kResponseMs && panel_.requests.size() < 2; ms += 10) {
         timers.advanceBy(10);
         panel_.serve(port);
     }
@@ -236,8 +236,8 @@ TEST_F(BlockReaderTest, UnansweredRequestIsRepeatedByTheResponseTimer)
     EXPECT_EQ(panel_.requests[1], panel_.requests[0]);
 
     panel_.answering = true;
-    session.RsNotReady = 0;
-    timers.advanceBy(TSerialPort::kResponseMs);
+    session.keypadBusy = 0;
+    timers.advanceBy(LinkSession::kResponseMs);
     drive();
     EXPECT_TRUE(reader.done().identifierVerified);
 }
@@ -361,7 +361,7 @@ TEST_F(BlockReaderTest, ProgressFollowsTheStageAndTheDisplayEndsAfterAPause)
     EXPECT_EQ(reader.progress().position, 1);
 
     panel_.answering = true;
-    session.RsNotReady = 0; // the keypad reports ready again
+    session.keypadBusy = 0; // the keypad reports ready again
     drive();
     EXPECT_TRUE(reader.done().configurationRead);
     EXPECT_FALSE(reader.progress().reading);
@@ -415,12 +415,12 @@ TEST_F(BlockReaderTest, RequestsWaitForTheKeypadAndForTheOperatorAtTheKeypad)
     EXPECT_TRUE(panel_.requested.empty());
 
     keyPressed = false;
-    session.RsNotReady = 1;
+    session.keypadBusy = 1;
     reader.requestNextBlock();
     drive(3);
     EXPECT_TRUE(panel_.requested.empty());
 
-    session.RsNotReady = 0;
+    session.keypadBusy = 0;
     reader.requestNextBlock();
     drive();
     EXPECT_EQ(panel_.requested, std::vector<std::size_t>{652});
@@ -451,7 +451,7 @@ TEST_F(BlockReaderTest, AbortMovesTheSequenceOnButNeverPassesTheIdentifier)
     EXPECT_EQ(reader.progress().stage, ReadStage::Identifier);
 
     panel_.answering = true;
-    session.RsNotReady = 0;
+    session.keypadBusy = 0;
     reader.requestNextBlock();
     drive();
     for (int i = 0; i < 3; ++i) {

@@ -7,7 +7,7 @@
 #include "ResultCodes.h"
 #include "SessionCommandLink.h"
 #include "SystemModel.h"
-#include "TSerialPort.h"
+#include "LinkSession.h"
 #include "TimerService.h"
 
 #include <gtest/gtest.h>
@@ -298,7 +298,7 @@ TEST(ControlCommandsSession, CommandTravelsAsAKeypadFrameAndResultsReturnThrough
     VirtualTimerService timers;
     DiagnosticsLog log;
     test::FakeLinkPort port{timers};
-    TSerialPort session{timers, log, port};
+    LinkSession session{timers, log, port};
     SystemModel model;
     SessionCommandLink link{session};
     ControlCommands commands{link, timers, log, model};
@@ -308,7 +308,7 @@ TEST(ControlCommandsSession, CommandTravelsAsAKeypadFrameAndResultsReturnThrough
     session.extendedFraming = false;
     session.kpdVersionChecked = true;
     timers.advanceBy(2000);
-    session.RsNotReady = 0;
+    session.keypadBusy = 0;
     port.writes.clear();
 
     ASSERT_TRUE(commands.armPartition(1, 1, u"1234"));

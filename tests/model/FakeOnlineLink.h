@@ -26,7 +26,7 @@ using Bytes = std::vector<std::uint8_t>;
 class FakeOnlineLink : public OnlineLink
 {
 public:
-    int state = kLinkOnline;
+    int state = static_cast<int>(LinkState::Online); // the state number, as the tests write it
     Bytes buffer;
     std::vector<ModemFrame> sent;
     std::vector<std::pair<LinkMessage, int>> delivered;
@@ -40,8 +40,8 @@ public:
     QStringList logs;
     std::vector<std::string> calls;
 
-    int linkState() const override { return state; }
-    void setLinkState(int s) override { state = s; }
+    LinkState linkState() const override { return static_cast<LinkState>(state); }
+    void setLinkState(LinkState s) override { state = static_cast<int>(s); }
     void sendRaw(const ModemFrame& frame) override
     {
         sent.push_back(frame);

@@ -262,7 +262,7 @@ TEST_F(OnlineRecords, CarriedMessagesReachTheirOwners)
         {filled(110, 4), "result", 4},
         {filled(100, 70), "user", 65},
         {filled(96, 31), "deliver", 31},
-        {filled(97, 51), "deliver", 51},
+        {filled(97, 63), "deliver", 63},
         {filled(98, 30), "deliver", 30},
         {filled(99, 11), "deliver", 11},
         {filled(111, 3), "deliver", 3},

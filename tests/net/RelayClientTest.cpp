@@ -87,7 +87,7 @@ std::vector<EndingCase> endingCases()
              r.timers.advanceBy(1); // off the retry timer's beat, so the two do not coincide
              r.stream().accept();
              r.stream().deliver(QByteArray("Hi"));
-             r.timers.advanceBy(3 * TTCP_IP_con::kServerGreetingWaitMs);
+             r.timers.advanceBy(3 * RelayClient::kServerGreetingWaitMs);
          },
          {connected, badGreeting}},
         {"server closes before greeting",
@@ -109,7 +109,7 @@ std::vector<EndingCase> endingCases()
          [](RelayRig& r) {
              r.timers.advanceBy(1);
              r.stream().accept();
-             r.timers.advanceBy(3 * TTCP_IP_con::kModuleGreetingWaitMs);
+             r.timers.advanceBy(3 * RelayClient::kModuleGreetingWaitMs);
          },
          {connected, dropped}},
         {"module busy", false, enciphered("BUSY"), {connected, busy}},
@@ -140,7 +140,7 @@ std::vector<EndingCase> endingCases()
          [](RelayRig& r) {
              r.stream().accept();
              r.stream().deliver(QByteArray("Hello!\r\n"));
-             r.timers.advanceBy(TTCP_IP_con::kPollMs);
+             r.timers.advanceBy(RelayClient::kPollMs);
              r.stream().drop(QStringLiteral("The remote host closed the connection"));
          },
          {connected, QStringLiteral("Odbiera dane... "),
@@ -150,7 +150,7 @@ std::vector<EndingCase> endingCases()
          [](RelayRig& r) {
              r.stream().accept();
              r.stream().deliver(QByteArray("Hello!\r\n"));
-             r.timers.advanceBy(TTCP_IP_con::kPollMs);
+             r.timers.advanceBy(RelayClient::kPollMs);
              r.stream().arriveSilently(QByteArray("\0\0\0\x09"
                                                   "Bad login",
                                                   13));
@@ -162,7 +162,7 @@ std::vector<EndingCase> endingCases()
          false,
          [module](RelayRig& r) {
              module("1.01")(r);
-             r.timers.advanceBy(TTCP_IP_con::kPollMs);
+             r.timers.advanceBy(RelayClient::kPollMs);
              r.stream().deliver(QByteArray("\x80\0\0\0", 4));
          },
          {connected, QStringLiteral("Moduł: KLNB01  1.01"), QStringLiteral("Odbiera dane... "),
@@ -172,7 +172,7 @@ std::vector<EndingCase> endingCases()
          [](RelayRig& r) {
              r.stream().accept();
              r.stream().deliver(QByteArray("Hello!\r\n"));
-             r.timers.advanceBy(TTCP_IP_con::kPollMs);
+             r.timers.advanceBy(RelayClient::kPollMs);
              r.stream().deliver(QByteArray("\x40\0\0\0", 4));
          },
          {connected, QStringLiteral("Odbiera dane... "),
@@ -217,7 +217,7 @@ TEST(RelayClient, GreetingWaitsGiveUpOnlyAfterThreeSilentWaits)
         int waitMs;
     };
     for (const Case c :
-         {Case{true, TTCP_IP_con::kServerGreetingWaitMs}, Case{false, TTCP_IP_con::kModuleGreetingWaitMs}}) {
+         {Case{true, RelayClient::kServerGreetingWaitMs}, Case{false, RelayClient::kModuleGreetingWaitMs}}) {
         SCOPED_TRACE(c.relayServer);
         RelayRig rig(c.relayServer);
         rig.start();
@@ -261,7 +261,7 @@ TEST(RelayClient, ServerPollCycleCarriesTheQueueAndFreshTokens)
     EXPECT_EQ(rig.bringUps, 1);
     EXPECT_EQ(rig.status.sign(), QStringLiteral("1"));
 
-    rig.timers.advanceBy(TTCP_IP_con::kPollMs - 1);
+    rig.timers.advanceBy(RelayClient::kPollMs - 1);
     EXPECT_TRUE(rig.requests().empty());
     rig.timers.advanceBy(1);
     ASSERT_EQ(rig.requests().size(), 1u);
@@ -283,7 +283,7 @@ TEST(RelayClient, ServerPollCycleCarriesTheQueueAndFreshTokens)
         rig.reply(keypad);
         received.insert(received.end(), keypad.begin(), keypad.end());
         EXPECT_EQ(rig.status.sign(), signs[i]);
-        rig.timers.advanceBy(TTCP_IP_con::kPollMs - 1);
+        rig.timers.advanceBy(RelayClient::kPollMs - 1);
         EXPECT_EQ(rig.requests().size(), static_cast<std::size_t>(i + 1));
         rig.timers.advanceBy(1);
         ASSERT_EQ(rig.requests().size(), static_cast<std::size_t>(i + 2));
@@ -300,10 +300,10 @@ TEST(RelayClient, LateReplyIsSkippedAndItsBytesStillReachTheRing)
 {
     RelayRig rig(true);
     rig.reachDataPhase();
-    rig.timers.advanceBy(TTCP_IP_con::kPollMs);
+    rig.timers.advanceBy(RelayClient::kPollMs);
     ASSERT_EQ(rig.requests().size(), 1u);
 
-    rig.timers.advanceBy(TTCP_IP_con::kReplyWaitMs + TTCP_IP_con::kPollMs - 1);
+    rig.timers.advanceBy(RelayClient::kReplyWaitMs + RelayClient::kPollMs - 1);
     EXPECT_EQ(rig.requests().size(), 1u);
     rig.timers.advanceBy(1);
     EXPECT_EQ(rig.requests().size(), 2u);
@@ -311,7 +311,7 @@ TEST(RelayClient, LateReplyIsSkippedAndItsBytesStillReachTheRing)
 
     rig.reply({0x01, 0x02, 0x03});
     EXPECT_EQ(rig.session.ring().unread(), (Bytes{0x01, 0x02, 0x03}));
-    rig.timers.advanceBy(TTCP_IP_con::kPollMs);
+    rig.timers.advanceBy(RelayClient::kPollMs);
     EXPECT_EQ(rig.requests().size(), 3u);
 }
 
@@ -320,7 +320,7 @@ TEST(RelayClient, ModuleKeepsItsTokenAndTakesTheRepliesAfterIt)
     RelayRig rig(false);
     rig.reachDataPhase();
     EXPECT_EQ(rig.texts()[2], QStringLiteral("Moduł: KLNB01  1.02"));
-    rig.timers.advanceBy(TTCP_IP_con::kPollMs);
+    rig.timers.advanceBy(RelayClient::kPollMs);
     ASSERT_EQ(rig.requests().size(), 1u);
     EXPECT_EQ(rig.requests()[0][0], RelayRig::kModuleToken);
 
@@ -339,7 +339,7 @@ TEST(RelayClient, ModuleKeepsItsTokenAndTakesTheRepliesAfterIt)
     std::size_t sent = 1;
     for (const Step& s : steps) {
         rig.reply(s.reply);
-        rig.timers.advanceBy(TTCP_IP_con::kPollMs);
+        rig.timers.advanceBy(RelayClient::kPollMs);
         ASSERT_EQ(rig.requests().size(), ++sent);
         EXPECT_EQ(rig.requests().back()[0], s.nextToken);
         EXPECT_EQ(rig.session.ring().unread(), s.ring);
@@ -360,7 +360,7 @@ TEST(RelayClient, QueueKeepsAtMost255BytesAndARequestAtMost255)
     const Bytes queued = rig.status.takeQueue();
     rig.status.queueFrame(queued);
 
-    rig.timers.advanceBy(TTCP_IP_con::kPollMs);
+    rig.timers.advanceBy(RelayClient::kPollMs);
     ASSERT_EQ(rig.requests().size(), 1u);
     const Bytes request = rig.requests()[0];
     ASSERT_EQ(request.size(), 255u);

@@ -85,7 +85,7 @@ TEST(TcpIpStatus, StopEndsTheClientClearsTheListAndRetriesNoMore)
 {
     RelayRig rig(true);
     rig.reachDataPhase();
-    rig.timers.advanceBy(TTCP_IP_con::kPollMs);
+    rig.timers.advanceBy(RelayClient::kPollMs);
     const QPointer<test::FakeRelayStream> stream = rig.streams.back();
     int cleared = 0;
     QObject::connect(&rig.status, &TcpIpStatus::linesCleared, [&] { ++cleared; });

@@ -1,7 +1,7 @@
 // The serial side: the panel buffer and its 500-byte rule, the restart of a server whose client
 // stops fetching, the once-a-second tick that opens the port, and a changed port number.
 
-#include "../link/PseudoTerminal.h"
+#include "PseudoTerminal.h"
 #include "SerialPortDevice.h"
 #include "ServerFixture.h"
 #include "ServerSettingsFile.h"

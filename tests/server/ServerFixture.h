@@ -1,6 +1,6 @@
 #pragma once
 
-#include "../link/FakeLinkPort.h"
+#include "FakeLinkPort.h"
 #include "RelayServer.h"
 #include "RelayTestClient.h"
 #include "ServerLog.h"

@@ -61,32 +61,32 @@ std::array<std::uint8_t, PortSettingsRecord::kSize> patternRecord(const char* po
 TEST_F(MainSettingsTest, NoSettingsAtAllGiveEveryDefault)
 {
     const MainSettings s = loaded();
-    EXPECT_EQ(s.portRS.portName, QStringLiteral("Com2"));
-    EXPECT_TRUE(s.show);
-    EXPECT_FALSE(s.showEvClr);
-    EXPECT_FALSE(s.evARd);
-    EXPECT_EQ(s.evARdTmr, 15);
+    EXPECT_EQ(s.keypadPort.portName, QStringLiteral("Com2"));
+    EXPECT_TRUE(s.barVisible);
+    EXPECT_FALSE(s.eventsInColour);
+    EXPECT_FALSE(s.autoEventRead);
+    EXPECT_EQ(s.autoEventReadSeconds, 15);
     EXPECT_FALSE(s.autoConnect);
-    EXPECT_FALSE(s.udp);
+    EXPECT_FALSE(s.tcpIpLinkCurrent);
     EXPECT_FALSE(s.exclusive);
-    EXPECT_TRUE(s.se);
-    EXPECT_TRUE(s.exIm);
-    EXPECT_TRUE(s.wc);
-    EXPECT_TRUE(s.ma);
-    EXPECT_FALSE(s.em);
-    EXPECT_FALSE(s.pw);
-    EXPECT_FALSE(s.tkd);
+    EXPECT_TRUE(s.serviceMenuAlwaysOn);
+    EXPECT_TRUE(s.mapExportImportAlwaysOn);
+    EXPECT_TRUE(s.konfigoImportAlwaysOn);
+    EXPECT_TRUE(s.mapsMenuAlwaysOn);
+    EXPECT_FALSE(s.externalModem);
+    EXPECT_FALSE(s.doubleCall);
+    EXPECT_FALSE(s.accessEventsOnly);
     EXPECT_FALSE(s.font.has_value());
-    EXPECT_EQ(s.wydrB, 0);
-    EXPECT_EQ(s.wydrHh, 24);
-    EXPECT_EQ(s.prnTime, QString());
-    EXPECT_EQ(s.prnName, QString());
+    EXPECT_EQ(s.continuousPrintoutPort, 0);
+    EXPECT_EQ(s.dailyPrintoutHours, 24);
+    EXPECT_EQ(s.dailyPrintoutTime, QString());
+    EXPECT_EQ(s.dailyPrintoutPrinter, QString());
     EXPECT_EQ(s.defaultServerKey, QStringLiteral("5150426373"));
     EXPECT_EQ(s.initialServerKey, QStringLiteral("Q7W2E9R4T6Y1"));
     EXPECT_EQ(s.shutdownCommand, QStringLiteral("systemctl poweroff"));
 
     // The modem record is all zero apart from its forced line bytes.
-    const auto modem = s.modemRS.encode();
+    const auto modem = s.modemPort.encode();
     for (std::size_t i = 0; i < modem.size(); ++i) {
         const std::uint8_t expected = i == 3 ? 4 : (i == 11 || i == 12) ? 1 : 0;
         EXPECT_EQ(modem[i], expected) << "byte " << i;
@@ -96,11 +96,11 @@ TEST_F(MainSettingsTest, NoSettingsAtAllGiveEveryDefault)
 TEST_F(MainSettingsTest, DesktopDefaultsSetBeforeLoadingStayWhenNothingIsStored)
 {
     MainSettings s;
-    s.prnName = QStringLiteral("Drukarka domyślna");
+    s.dailyPrintoutPrinter = QStringLiteral("Drukarka domyślna");
     s.font = FontRecord{.charset = 238, .color = 0, .size = 8, .face = QStringLiteral("Sans"), .style = 0};
     const FontRecord barFont = *s.font;
     s.load(*store);
-    EXPECT_EQ(s.prnName, QStringLiteral("Drukarka domyślna"));
+    EXPECT_EQ(s.dailyPrintoutPrinter, QStringLiteral("Drukarka domyślna"));
     EXPECT_EQ(s.font, barFont);
 }
 
@@ -115,7 +115,7 @@ TEST_F(MainSettingsTest, PrintoutHoursStoredAsZeroReadAsADay)
         store = std::make_unique<SettingsStore>(path);
         store->remove(QString(), MainSettings::kWydrHh);
         if (c.stored) writeBytes(MainSettings::kWydrHh, std::array<std::uint8_t, 1>{*c.stored});
-        EXPECT_EQ(loaded().wydrHh, c.expected) << "stored " << (c.stored ? int(*c.stored) : -1);
+        EXPECT_EQ(loaded().dailyPrintoutHours, c.expected) << "stored " << (c.stored ? int(*c.stored) : -1);
     }
 }
 
@@ -140,20 +140,20 @@ TEST_F(MainSettingsTest, EachValueIsReadOnItsOwn)
     store->writeText(QStringLiteral("keys"), QStringLiteral("default"), QString());
 
     const MainSettings s = loaded();
-    EXPECT_TRUE(s.show);
-    EXPECT_TRUE(s.showEvClr);
-    EXPECT_FALSE(s.evARd);
-    EXPECT_EQ(s.evARdTmr, 60);
+    EXPECT_TRUE(s.barVisible);
+    EXPECT_TRUE(s.eventsInColour);
+    EXPECT_FALSE(s.autoEventRead);
+    EXPECT_EQ(s.autoEventReadSeconds, 60);
     EXPECT_FALSE(s.autoConnect);
-    EXPECT_TRUE(s.udp);
-    EXPECT_TRUE(s.se);
-    EXPECT_FALSE(s.ma);
-    EXPECT_EQ(s.portRS, MainSettings::keypadPortDefaults());
-    EXPECT_EQ(s.modemRS, MainSettings::modemPortDefaults());
+    EXPECT_TRUE(s.tcpIpLinkCurrent);
+    EXPECT_TRUE(s.serviceMenuAlwaysOn);
+    EXPECT_FALSE(s.mapsMenuAlwaysOn);
+    EXPECT_EQ(s.keypadPort, MainSettings::keypadPortDefaults());
+    EXPECT_EQ(s.modemPort, MainSettings::modemPortDefaults());
     EXPECT_FALSE(s.font.has_value());
-    EXPECT_EQ(s.wydrB, 0);
-    EXPECT_EQ(s.wydrHh, 12);
-    EXPECT_EQ(s.prnTime, QStringLiteral("07:30"));
+    EXPECT_EQ(s.continuousPrintoutPort, 0);
+    EXPECT_EQ(s.dailyPrintoutHours, 12);
+    EXPECT_EQ(s.dailyPrintoutTime, QStringLiteral("07:30"));
     EXPECT_EQ(s.initialServerKey, QStringLiteral("ABCDEFGHIJKL"));
     EXPECT_EQ(s.defaultServerKey, QStringLiteral("5150426373")); // empty counts as missing
 }
@@ -166,16 +166,16 @@ TEST_F(MainSettingsTest, StoredPortRecordsKeepOnlyNameAndModemPartOverTheForcedL
     writeBytes(QStringLiteral("ModemRS"), modem);
 
     const MainSettings s = loaded();
-    const auto k = s.portRS.encode();
-    EXPECT_EQ(s.portRS.portName, QStringLiteral("COM5"));
+    const auto k = s.keypadPort.encode();
+    EXPECT_EQ(s.keypadPort.portName, QStringLiteral("COM5"));
     const std::array<std::pair<std::size_t, std::uint8_t>, 7> keypadForced{
         {{0, 0}, {1, 4}, {2, 0}, {3, 4}, {11, 1}, {12, 0}, {13, 0}}};
     for (const auto& [at, value] : keypadForced)
         EXPECT_EQ(k[at], value) << "keypad byte " << at;
     EXPECT_TRUE(std::equal(k.begin() + 14, k.end(), keypad.begin() + 14));
 
-    const auto m = s.modemRS.encode();
-    EXPECT_EQ(s.modemRS.portName, QStringLiteral("COM7"));
+    const auto m = s.modemPort.encode();
+    EXPECT_EQ(s.modemPort.portName, QStringLiteral("COM7"));
     // Stop bits, speed and parity of the modem line are the stored ones.
     const std::array<std::pair<std::size_t, std::uint8_t>, 7> modemForced{
         {{0, 2}, {1, 7}, {2, 1}, {3, 4}, {11, 1}, {12, 1}, {13, 0}}};
@@ -188,52 +188,52 @@ TEST_F(MainSettingsTest, SavedValuesLoadBackAndTheLinkIsOneValueWhateverItsSpell
 {
     store->writeBool(QString(), QStringLiteral("UDP"), false);
     MainSettings s;
-    s.portRS.setPortName(QStringLiteral("COM3"));
-    s.modemRS.modemSettings[278 - 14] = 1;
-    s.show = false;
-    s.showEvClr = true;
-    s.evARd = true;
-    s.evARdTmr = 30;
+    s.keypadPort.setPortName(QStringLiteral("COM3"));
+    s.modemPort.modemSettings[278 - 14] = 1;
+    s.barVisible = false;
+    s.eventsInColour = true;
+    s.autoEventRead = true;
+    s.autoEventReadSeconds = 30;
     s.autoConnect = true;
-    s.udp = true;
+    s.tcpIpLinkCurrent = true;
     s.exclusive = true;
-    s.se = false;
-    s.exIm = false;
-    s.wc = false;
-    s.ma = false;
-    s.em = true;
-    s.pw = true;
-    s.tkd = true;
+    s.serviceMenuAlwaysOn = false;
+    s.mapExportImportAlwaysOn = false;
+    s.konfigoImportAlwaysOn = false;
+    s.mapsMenuAlwaysOn = false;
+    s.externalModem = true;
+    s.doubleCall = true;
+    s.accessEventsOnly = true;
     s.font =
         FontRecord{.charset = 238, .color = 0x00FF00, .size = 12, .face = QStringLiteral("Łódź"), .style = 3};
-    s.wydrB = 4;
-    s.wydrHh = 72;
-    s.prnTime = QStringLiteral("23:05");
-    s.prnName = QStringLiteral("Drukarka – hol");
+    s.continuousPrintoutPort = 4;
+    s.dailyPrintoutHours = 72;
+    s.dailyPrintoutTime = QStringLiteral("23:05");
+    s.dailyPrintoutPrinter = QStringLiteral("Drukarka – hol");
     s.save(*store);
 
     const MainSettings r = loaded();
-    EXPECT_EQ(r.portRS, s.portRS);
-    EXPECT_EQ(r.modemRS, s.modemRS);
-    EXPECT_EQ(r.show, s.show);
-    EXPECT_EQ(r.showEvClr, s.showEvClr);
-    EXPECT_EQ(r.evARd, s.evARd);
-    EXPECT_EQ(r.evARdTmr, s.evARdTmr);
+    EXPECT_EQ(r.keypadPort, s.keypadPort);
+    EXPECT_EQ(r.modemPort, s.modemPort);
+    EXPECT_EQ(r.barVisible, s.barVisible);
+    EXPECT_EQ(r.eventsInColour, s.eventsInColour);
+    EXPECT_EQ(r.autoEventRead, s.autoEventRead);
+    EXPECT_EQ(r.autoEventReadSeconds, s.autoEventReadSeconds);
     EXPECT_EQ(r.autoConnect, s.autoConnect);
-    EXPECT_TRUE(r.udp);
+    EXPECT_TRUE(r.tcpIpLinkCurrent);
     EXPECT_EQ(r.exclusive, s.exclusive);
-    EXPECT_EQ(r.se, s.se);
-    EXPECT_EQ(r.exIm, s.exIm);
-    EXPECT_EQ(r.wc, s.wc);
-    EXPECT_EQ(r.ma, s.ma);
-    EXPECT_EQ(r.em, s.em);
-    EXPECT_EQ(r.pw, s.pw);
-    EXPECT_EQ(r.tkd, s.tkd);
+    EXPECT_EQ(r.serviceMenuAlwaysOn, s.serviceMenuAlwaysOn);
+    EXPECT_EQ(r.mapExportImportAlwaysOn, s.mapExportImportAlwaysOn);
+    EXPECT_EQ(r.konfigoImportAlwaysOn, s.konfigoImportAlwaysOn);
+    EXPECT_EQ(r.mapsMenuAlwaysOn, s.mapsMenuAlwaysOn);
+    EXPECT_EQ(r.externalModem, s.externalModem);
+    EXPECT_EQ(r.doubleCall, s.doubleCall);
+    EXPECT_EQ(r.accessEventsOnly, s.accessEventsOnly);
     EXPECT_EQ(r.font, s.font);
-    EXPECT_EQ(r.wydrB, s.wydrB);
-    EXPECT_EQ(r.wydrHh, s.wydrHh);
-    EXPECT_EQ(r.prnTime, s.prnTime);
-    EXPECT_EQ(r.prnName, s.prnName);
+    EXPECT_EQ(r.continuousPrintoutPort, s.continuousPrintoutPort);
+    EXPECT_EQ(r.dailyPrintoutHours, s.dailyPrintoutHours);
+    EXPECT_EQ(r.dailyPrintoutTime, s.dailyPrintoutTime);
+    EXPECT_EQ(r.dailyPrintoutPrinter, s.dailyPrintoutPrinter);
 
     // The old spelling is gone from the file: one value, written as "udp".
     QSettings raw(path, QSettings::IniFormat);

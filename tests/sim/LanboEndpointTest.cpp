@@ -7,8 +7,8 @@
 #include "DiagnosticsLog.h"
 #include "FakeLinkPort.h"
 #include "SimulatedPanel.h"
-#include "TSerialPort.h"
-#include "TTCP_IP_con.h"
+#include "LinkSession.h"
+#include "RelayClient.h"
 #include "TcpIpStatus.h"
 #include "TimerService.h"
 #include "Workstation.h"
@@ -55,7 +55,7 @@ protected:
     EventLoopTimerService timers;
     DiagnosticsLog log;
     test::FakeLinkPort port{timers};
-    TSerialPort session{timers, log, port};
+    LinkSession session{timers, log, port};
     TcpIpStatus status{timers, session};
     std::unique_ptr<LanboEndpoint> endpoint;
     QByteArray fromClient;
@@ -104,9 +104,9 @@ TEST_F(LanboEndpointTest, RefusalsEndTheClientWithTheirTexts)
     LanboOptions oldModule;
     oldModule.version = QStringLiteral("1.00");
     const Case cases[] = {
-        {"another key", {}, QStringLiteral("INNEHASLO"), TTCP_IP_con::badGreetingText()},
-        {"panel not ready", notReady, QStringLiteral("Q7W2E9R4T6Y1"), TTCP_IP_con::notReadyText()},
-        {"module 1.00", oldModule, QStringLiteral("Q7W2E9R4T6Y1"), TTCP_IP_con::unknownModuleText()},
+        {"another key", {}, QStringLiteral("INNEHASLO"), RelayClient::badGreetingText()},
+        {"panel not ready", notReady, QStringLiteral("Q7W2E9R4T6Y1"), RelayClient::notReadyText()},
+        {"module 1.00", oldModule, QStringLiteral("Q7W2E9R4T6Y1"), RelayClient::unknownModuleText()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,3 +1,4 @@
+#include "UserCode.h"
 #include "Cp1250.h"
 #include "PanelCode.h"
 #include "PanelLiveState.h"
@@ -98,8 +99,10 @@ constexpr std::uint32_t kArmDisarm = 0x3;
 
 TEST(PanelCodeTest, CodesInBothWireFormsGiveTheirDigits)
 {
-    EXPECT_EQ(packedUserCode(u"12345"), (std::array<std::uint8_t, 4>{0xED, 0xCB, 0xA0, 0x00}));
-    EXPECT_EQ(packedUserCode(u"12345678"), (std::array<std::uint8_t, 4>{0xED, 0xCB, 0xA9, 0x87}));
+    // The panel reads back every code the workstation's encoder writes.
+    for (const QString& code : {QStringLiteral("1111"), QStringLiteral("12345"), QStringLiteral("908172"),
+                               QStringLiteral("1234567"), QStringLiteral("12345678"), QStringLiteral("0000")})
+        EXPECT_EQ(digitsOfPackedCode(encodeUserCode(code)), code);
     EXPECT_EQ(digitsOfPackedCode(kServiceCode), QStringLiteral("12345"));
     EXPECT_EQ(digitsOfPackedCode(std::array<std::uint8_t, 3>{0xED, 0xCB, 0xA0}), QStringLiteral("12345"));
     EXPECT_EQ(digitsOfPackedCode(std::array<std::uint8_t, 2>{0x00, 0xED}), QString());
@@ -196,7 +199,7 @@ TEST(UserReadTest, ChildrenAndLocksOfTheUsers)
 {
     Panel p;
     const LinkMessage list = p.ask(summed('a', kAdminCode, {241}));
-    ASSERT_EQ(list.size(), 51u);
+    ASSERT_EQ(list.size(), 63u) << "the whole children set of users 1..240 and the sum";
     EXPECT_TRUE(sumOk(list));
     EXPECT_EQ(list.byte(1), 241);
     EXPECT_EQ(list.byte(32), 0x03) << "users 1 and 2 created by the administrator";

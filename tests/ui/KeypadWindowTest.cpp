@@ -1,10 +1,10 @@
-#include "../model/KeypadFixture.h"
+#include "KeypadFixture.h"
 
 #include "KeypadEntry.h"
 #include "KeypadLcdView.h"
 #include "OperatorLogin.h"
-#include "TFormHaslo.h"
-#include "TFormKeypad.h"
+#include "PasswordWindow.h"
+#include "KeypadWindow.h"
 
 #include <QCheckBox>
 #include <QImage>
@@ -47,7 +47,7 @@ protected:
         return ink;
     }
 
-    TFormKeypad form{keypad};
+    KeypadWindow form{keypad};
 };
 
 TEST_F(KeypadWindowFixture, LcdDrawsThePanelsTextInInk)
@@ -108,7 +108,7 @@ TEST(KeypadKeyboardMap, WorkstationKeysAndTheirKeypadCodes)
         {Qt::Key_F1, Qt::NoModifier, "", std::nullopt},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(TFormKeypad::keyCodeFor(c.qtKey, c.modifiers, QString::fromLatin1(c.text)), c.code) << c.qtKey;
+        EXPECT_EQ(KeypadWindow::keyCodeFor(c.qtKey, c.modifiers, QString::fromLatin1(c.text)), c.code) << c.qtKey;
 }
 
 class FakeLoginHost final : public LoginHost
@@ -133,7 +133,7 @@ protected:
     VirtualTimerService timers;
     FakeLoginHost host;
     OperatorLogin login{timers, host};
-    TFormHaslo form{login};
+    PasswordWindow form{login};
 };
 
 TEST_F(PasswordWindowFixture, FieldTakesDigitsAndAShortCodeLocksTheWindow)

@@ -1,7 +1,7 @@
 // The systems dialog and the connection settings dialog on the offscreen platform: what they
 // list, what "Start" hands over, creating and deleting systems, and the masked fields.
-#include "TFormKonf.h"
-#include "TFormPol.h"
+#include "ConnectionSettingsDialog.h"
+#include "SystemsDialog.h"
 
 #include "MainSettings.h"
 #include "SettingsStore.h"
@@ -36,7 +36,7 @@ protected:
     {
         ASSERT_TRUE(dir.isValid());
         pol.setPortsProvider([] { return QStringList{"COM1", "COM2", "COM3", "COM4"}; });
-        TFormPol::Prompts prompts;
+        SystemsDialog::Prompts prompts;
         prompts.askName = [this](QWidget*) { return nextName; };
         prompts.error = [this](QWidget*, const QString& text) { errors << text; };
         prompts.confirm = [this](QWidget*, const QString& question) {
@@ -85,8 +85,8 @@ protected:
     QTemporaryDir dir;
     SettingsStore store{dir.filePath(QStringLiteral("tolvex.ini"))};
     MainSettings main;
-    TFormKonf konf{main};
-    TFormPol pol{store, main, dir.path(), &konf};
+    ConnectionSettingsDialog konf{main};
+    SystemsDialog pol{store, main, dir.path(), &konf};
 
     std::optional<QString> nextName;
     bool answerYes = true;
@@ -195,7 +195,7 @@ TEST_F(SystemsWindow, NewSystemNeedsANameAndThenOpensItsSettings)
 
     nextName = QStringLiteral("Magazyn");
     EXPECT_TRUE(pol.connectChosen());
-    EXPECT_EQ(settingsTabs, std::vector<int>{TFormKonf::kTcpIpTab});
+    EXPECT_EQ(settingsTabs, std::vector<int>{ConnectionSettingsDialog::kTcpIpTab});
     ASSERT_EQ(choices.size(), 1u);
     EXPECT_EQ(choices[0].systemFolder, QStringLiteral("Cstm_01"));
     EXPECT_EQ(choices[0].systemName, QStringLiteral("Magazyn"));
@@ -210,8 +210,8 @@ TEST_F(SystemsWindow, SettingsOpenOnTheTabOfTheChosenConnection)
     writeSystem(QStringLiteral("A"), QStringLiteral("Biuro"));
     pol.prepare();
     for (const auto& [entry, tab] :
-         {std::pair{"COM2", TFormKonf::kSerialTab}, std::pair{"Bez połączenia", TFormKonf::kSerialTab},
-          std::pair{"Połączenie TCP/IP", TFormKonf::kTcpIpTab}, std::pair{"Modem", TFormKonf::kModemTab}}) {
+         {std::pair{"COM2", ConnectionSettingsDialog::kSerialTab}, std::pair{"Bez połączenia", ConnectionSettingsDialog::kSerialTab},
+          std::pair{"Połączenie TCP/IP", ConnectionSettingsDialog::kTcpIpTab}, std::pair{"Modem", ConnectionSettingsDialog::kModemTab}}) {
         settingsTabs.clear();
         ASSERT_TRUE(pol.selectConnection(QString::fromUtf8(entry)));
         pol.openSettings();
@@ -244,7 +244,7 @@ TEST_F(SystemsWindow, AFolderThatCannotBeRemovedBeepsTwice)
     pol.prepare();
     EXPECT_FALSE(pol.deleteSelectedSystem());
     EXPECT_EQ(beeps, 1);
-    QTest::qWait(2 * TFormPol::kBeepGapMs);
+    QTest::qWait(2 * SystemsDialog::kBeepGapMs);
     EXPECT_EQ(beeps, 2);
     // Its files are gone, so it is no system any more; the folder with its subfolder stays.
     EXPECT_TRUE(QFileInfo::exists(dir.filePath(QStringLiteral("A/mapy"))));
@@ -277,13 +277,13 @@ TEST_P(KonfPermissions, ShowButtonsAreOfferedOnlyWhereViewingIsAllowed)
     pol.settings().computerIdentifier = QString::fromLatin1(c.computerId);
     pol.setOperator(c.user, false);
     konf.reload();
-    konf.openOnTab(TFormKonf::kTcpIpTab);
+    konf.openOnTab(ConnectionSettingsDialog::kTcpIpTab);
 
     EXPECT_EQ(konf.keyButton()->isEnabled(), c.keyShown);
     for (QPushButton* b : {konf.serialPanelIdButton(), konf.tcpPanelIdButton(), konf.modemPanelIdButton()})
         EXPECT_EQ(b->isEnabled(), c.panelShown);
     EXPECT_EQ(konf.computerIdButton()->isEnabled(), c.computerShown);
-    EXPECT_EQ(konf.keyField()->toolTip(), TFormKonf::kMaskedHint);
+    EXPECT_EQ(konf.keyField()->toolTip(), ConnectionSettingsDialog::kMaskedHint);
 
     // Choosing another system takes every permission back until the dialog works them out again.
     writeSystem(QStringLiteral("B"), QStringLiteral("Sklep"));
@@ -313,9 +313,9 @@ TEST_F(SystemsWindow, KonfHoldToShowAndTheKeyLengthFollowsTheServerKind)
     writeSystem(QStringLiteral("A"), QStringLiteral("Biuro"));
     pol.prepare();
     pol.setOperator(255, false);
-    konf.openOnTab(TFormKonf::kTcpIpTab);
+    konf.openOnTab(ConnectionSettingsDialog::kTcpIpTab);
     EXPECT_EQ(konf.windowTitle(), QStringLiteral("Połączenie:  \"Biuro\""));
-    EXPECT_EQ(konf.pages()->currentIndex(), TFormKonf::kTcpIpTab);
+    EXPECT_EQ(konf.pages()->currentIndex(), ConnectionSettingsDialog::kTcpIpTab);
 
     QLineEdit* key = konf.keyField();
     EXPECT_EQ(key->echoMode(), QLineEdit::Password);
@@ -340,7 +340,7 @@ TEST_F(SystemsWindow, KonfEditsGoToTheSettingsAndOkStoresThemInTheSystemFile)
     writeSystem(QStringLiteral("A"), QStringLiteral("Biuro")); // rings stored as 0
     pol.prepare();
     pol.setOperator(255, false);
-    konf.openOnTab(TFormKonf::kModemTab);
+    konf.openOnTab(ConnectionSettingsDialog::kModemTab);
     EXPECT_EQ(konf.ringsField()->value(), 1);
 
     konf.tcpPanelIdField()->clear();
@@ -362,7 +362,7 @@ TEST_F(SystemsWindow, KonfEditsGoToTheSettingsAndOkStoresThemInTheSystemFile)
     konf.okButton()->click();
     EXPECT_TRUE(errors.isEmpty());
     EXPECT_EQ(konf.result(), QDialog::Accepted);
-    EXPECT_TRUE(main.em);
+    EXPECT_TRUE(main.externalModem);
 
     const auto stored = ConnectionSettings::loadFile(dataFile(QStringLiteral("A")));
     ASSERT_TRUE(stored.has_value());
@@ -383,7 +383,7 @@ TEST_F(SystemsWindow, KonfTakesThePlaceStoredForItsSystem)
     store.writeBinary(QStringLiteral("pos"), QStringLiteral("Połączenie:  \"Biuro\""), place.encode());
     konf.setPositionStore(&store);
     pol.prepare();
-    konf.openOnTab(TFormKonf::kSerialTab);
+    konf.openOnTab(ConnectionSettingsDialog::kSerialTab);
     EXPECT_EQ(konf.geometry(), place.rect());
     konf.close();
 }
@@ -392,7 +392,7 @@ TEST_F(SystemsWindow, KonfOkWithAVanishedSystemFileShowsTheErrorAndStaysOpen)
 {
     writeSystem(QStringLiteral("A"), QStringLiteral("Biuro"));
     pol.prepare();
-    konf.openOnTab(TFormKonf::kSerialTab);
+    konf.openOnTab(ConnectionSettingsDialog::kSerialTab);
     ASSERT_TRUE(QFile::remove(dataFile(QStringLiteral("A"))));
     konf.okButton()->click();
     EXPECT_EQ(errors.size(), 1);
@@ -403,7 +403,7 @@ TEST_F(SystemsWindow, KonfOkWithAVanishedSystemFileShowsTheErrorAndStaysOpen)
 
 TEST_F(SystemsWindow, KonfModemTabEditsTheModemPortRecord)
 {
-    auto& m = main.modemRS.modemSettings;
+    auto& m = main.modemPort.modemSettings;
     const auto at = [&m](std::size_t offset) -> std::uint8_t& {
         return m[offset - PortSettingsRecord::kLineSize];
     };
@@ -416,7 +416,7 @@ TEST_F(SystemsWindow, KonfModemTabEditsTheModemPortRecord)
     at(286) = 4;
     writeSystem(QStringLiteral("A"), QStringLiteral("Biuro"));
     pol.prepare();
-    konf.openOnTab(TFormKonf::kModemTab);
+    konf.openOnTab(ConnectionSettingsDialog::kModemTab);
     EXPECT_EQ(konf.modemNameField()->text(), QStringLiteral("Modem"));
     EXPECT_TRUE(konf.modemNameField()->isReadOnly());
     EXPECT_TRUE(konf.toneButton()->isChecked());

@@ -1,3 +1,4 @@
+#include "FirmwareVersion.h"
 #include "UserCode.h"
 #include "UserMessages.h"
 
@@ -30,12 +31,12 @@ TEST(UserCode, DigitsArePackedInPairsAndComplemented)
 
 TEST(UserCode, FirmwareComparesAsText)
 {
-    EXPECT_FALSE(firmwareAbove103(u"103"));
-    EXPECT_FALSE(firmwareAbove103(u"102"));
-    EXPECT_FALSE(firmwareAbove103(u""));
-    EXPECT_TRUE(firmwareAbove103(u"104"));
-    EXPECT_TRUE(firmwareAbove103(u"2")); // text, not number: "2" > "103"
-    EXPECT_TRUE(firmwareAbove103(u"1030"));
+    EXPECT_FALSE(firmwareLaterThan103(u"103"));
+    EXPECT_FALSE(firmwareLaterThan103(u"102"));
+    EXPECT_FALSE(firmwareLaterThan103(u""));
+    EXPECT_TRUE(firmwareLaterThan103(u"104"));
+    EXPECT_TRUE(firmwareLaterThan103(u"2")); // text, not number: "2" > "103"
+    EXPECT_FALSE(firmwareLaterThan103(u"1030")) << "only the three characters the panel gives count";
 }
 
 } // namespace

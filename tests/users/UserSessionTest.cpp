@@ -3,7 +3,7 @@
 #include "FakeLinkPort.h"
 #include "KeypadFrame.h"
 #include "SessionCommandLink.h"
-#include "TSerialPort.h"
+#include "LinkSession.h"
 #include "TimerService.h"
 
 namespace tolvex {
@@ -16,7 +16,7 @@ TEST(UserSession, UnansweredRequestIsRepeatedAndAnswersArriveThroughTheSession)
     VirtualTimerService timers;
     DiagnosticsLog log;
     test::FakeLinkPort port{timers};
-    TSerialPort session{timers, log, port};
+    LinkSession session{timers, log, port};
     SystemModel model;
     UserTable users;
     SessionCommandLink link{session};
@@ -30,14 +30,14 @@ TEST(UserSession, UnansweredRequestIsRepeatedAndAnswersArriveThroughTheSession)
     session.kpdVersionChecked = true;
     timers.advanceBy(2000);
     session.linkState = LinkState::Success;
-    session.RsNotReady = 0;
+    session.keypadBusy = 0;
     port.writes.clear();
 
     ASSERT_TRUE(protocol.UsersGetLocks(12));
     EXPECT_EQ(session.linkState, LinkState::UsersGetLocks);
     const auto frame = buildKeypadFrame(userNumberRequest(kUserGetLocks, users.operatorCode(), 12), false);
     const std::vector<std::uint8_t> expected(frame.bytes().begin(), frame.bytes().end());
-    timers.advanceBy(TSerialPort::kResponseMs + 1000);
+    timers.advanceBy(LinkSession::kResponseMs + 1000);
     ASSERT_GE(port.writes.size(), 2u);
     EXPECT_EQ(port.writes[0].bytes, expected);
     EXPECT_EQ(port.writes[1].bytes, expected);

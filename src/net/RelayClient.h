@@ -1,0 +1,154 @@
+#pragma once
+
+#include "ProtocolConfig.h"
+#include "RelayCipher.h"
+#include "RelaySettings.h"
+#include "RelayStream.h"
+#include "RelayWire.h"
+#include "TimerService.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <random>
+#include <span>
+#include <vector>
+
+namespace tolvex {
+
+// One connection of the TCP/IP link to its relay (our relay server or the Lanbo module): the
+// connect, the greeting of the relay's kind, then the data phase, in which every 250 ms the
+// queued keypad bytes go out as one enciphered request and the relay's reply brings what the
+// keypad sent. A client lives for one connection; whatever ends it (an error, a refusal, stop)
+// it reports `finished` once and does nothing more, and the status model starts the next one.
+//
+// It runs on the main thread, driven by the stream's signals and the TimerService; it never
+// blocks. The outgoing queue and the session's ring are therefore touched by one thread only:
+// the queue is taken whole at the moment a request is built, and a reply's bytes are handed to
+// the ring at the moment it is deciphered, so no byte can be lost or delivered twice between
+// them and no lock is needed.
+class RelayClient : public QObject
+{
+    Q_OBJECT
+
+public:
+    // What the client hands over to its owner. Every hook is optional. The owner must not
+    // destroy the client from inside a hook: finished may come from within the client's own
+    // stream or timer callbacks.
+    struct Hooks
+    {
+        // A status text for the status window; "!" (bring the window up) and "" (advance the
+        // activity sign) included.
+        std::function<void(const QString& text)> status;
+        // Empties the outgoing queue and returns what it held.
+        std::function<std::vector<std::uint8_t>()> takeQueue;
+        // Keypad bytes for the session's ring.
+        std::function<void(std::span<const std::uint8_t> bytes)> received;
+        // The data phase began (true) or ended (false).
+        std::function<void(bool on)> dataPhase;
+        // The client has ended, for whatever reason.
+        std::function<void()> finished;
+    };
+
+    enum class Phase
+    {
+        Idle,
+        Connecting,
+        Greeting,
+        DataPhase,
+        Ended
+    };
+
+    static constexpr int kPollMs = 250;
+    static constexpr int kReplyWaitMs = 5000;
+    static constexpr int kServerGreetingWaitMs = 2000;
+    static constexpr int kModuleGreetingWaitMs = 5000;
+    static constexpr int kGreetingWaits = 3;
+    static constexpr int kServerGreetingMinimum = 5;
+    static constexpr int kGreetingSize = 16;
+    // A reply carries what the keypad sent in one poll period (the relays keep at most a few
+    // hundred bytes); a longer length is a hostile or broken relay, refused before anything of
+    // that size is allocated.
+    static constexpr std::int32_t kMaxReplyLength = 65536;
+
+    // The cipher is keyed here from the settings' key as the relay's kind requires. `seed`
+    // seeds the token generator of our relay server's requests.
+    RelayClient(TimerService& timers, std::unique_ptr<RelayStream> stream, const RelaySettings& settings,
+                const ProtocolConfig& protocol, Hooks hooks, std::uint32_t seed, QObject* parent = nullptr);
+    ~RelayClient() override;
+    RelayClient(const RelayClient&) = delete;
+    RelayClient& operator=(const RelayClient&) = delete;
+
+    // Connects (an already connected stream is used as it is).
+    void start();
+    // Told to stop: closes and ends without a status text.
+    void stop();
+
+    Phase phase() const { return phase_; }
+    std::uint8_t token() const { return token_; }
+
+    // The texts the client reports.
+    static QString connectedText() { return QStringLiteral("Połączony."); }
+    static QString busyText() { return QStringLiteral("Serwer zajęty, rozłączenie."); }
+    static QString badGreetingText() { return QStringLiteral("Błąd zgłoszenia serwera"); }
+    static QString notReadyText() { return QStringLiteral("Centrala nie gotowa, rozłączenie."); }
+    static QString unknownModuleText() { return QStringLiteral("Nie znana wersja modułu Lanbo"); }
+    static QString disconnectingText() { return QStringLiteral("Rozłączam."); }
+    static QString receivingText() { return QStringLiteral("Odbiera dane... "); }
+    static QString noConnectionText() { return QStringLiteral("Nie uzyskano połączenia."); }
+    static QString droppedText() { return QStringLiteral("Zerwano połączenie (błędne hasło?)"); }
+
+private:
+    void onConnected();
+    void onReadyRead();
+    void onFailed(const QString& errorText);
+
+    void startGreetingWait();
+    void onGreetingWaitOver();
+    void takeGreetingBytes(const QByteArray& bytes);
+    bool greetingComplete() const;
+    void evaluateServerGreeting();
+    void evaluateModuleGreeting();
+
+    void enterDataPhase();
+    void scheduleRequest();
+    void sendRequest();
+    void onReplyWaitOver();
+    void readReplies();
+    void takeReply(const std::vector<std::uint8_t>& ciphertext);
+
+    void status(const QString& text);
+    // Closes the connection, reports the texts and ends.
+    void closeWith(const QStringList& texts);
+    void end();
+    void cancelTimers();
+
+    TimerService& timers_;
+    std::unique_ptr<RelayStream> stream_;
+    RelaySettings settings_;
+    QByteArray requestMarker_;
+    QString moduleMarker_;
+    Hooks hooks_;
+    RelayCipher cipher_;
+    std::mt19937 random_;
+    Phase phase_ = Phase::Idle;
+    std::uint8_t token_ = 0;
+
+    QByteArray greeting_;
+    int fruitlessWaits_ = 0;
+    bool waitBroughtBytes_ = false;
+    TimerId greetingWait_ = 0;
+
+    RelayMessageReader reader_{kMaxReplyLength};
+    bool requestSent_ = false;
+    bool awaitingReply_ = false;
+    TimerId nextRequest_ = 0;
+    TimerId replyWait_ = 0;
+};
+
+} // namespace tolvex

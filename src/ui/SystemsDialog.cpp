@@ -1,0 +1,351 @@
+#include "SystemsDialog.h"
+
+#include "MainSettings.h"
+#include "PortNameMap.h"
+#include "SettingsStore.h"
+#include "SystemDataFile.h"
+#include "SystemModel.h"
+#include "ConnectionSettingsDialog.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace tolvex {
+
+namespace {
+
+SystemsDialog::Prompts defaultPrompts()
+{
+    SystemsDialog::Prompts p;
+    p.askName = [](QWidget* parent) -> std::optional<QString> {
+        bool ok = false;
+        const QString name = QInputDialog::getText(parent, SystemsDialog::kNameTitle, SystemsDialog::kNamePrompt,
+                                                   QLineEdit::Normal, QString(), &ok);
+        if (!ok) return std::nullopt;
+        return name;
+    };
+    p.error = [](QWidget* parent, const QString& text) {
+        QMessageBox::critical(parent, SystemsDialog::kCaption, text);
+    };
+    p.confirm = [](QWidget* parent, const QString& question) {
+        return QMessageBox::question(parent, SystemsDialog::kCaption, question,
+                                     QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+    };
+    p.beep = [] { QApplication::beep(); };
+    return p;
+}
+
+QString systemHint(const SystemsCatalog::Entry& entry)
+{
+    return QStringLiteral("System: ") + entry.displayName + QLatin1Char('\n') + QStringLiteral("Folder: ") +
+           entry.folder;
+}
+
+} // namespace
+
+SystemsDialog::SystemsDialog(SettingsStore& store, MainSettings& mainSettings, const QString& programFolder,
+                   ConnectionSettingsDialog* konf, QWidget* parent)
+    : QDialog(parent, Qt::Tool), store_(store), main_(mainSettings), catalog_(programFolder), connectionSettings_(konf),
+      prompts_(defaultPrompts())
+{
+    setWindowTitle(kCaption);
+    // Before any system is loaded the program assumes the initial key, and the modem options
+    // of the system used last.
+    settings_.serverKey = main_.initialServerKey;
+    settings_.externalModem = main_.externalModem;
+    settings_.doubleCall = main_.doubleCall;
+    ports_ = [this] {
+        PortNameMap map = store_.portNameMap();
+        const QStringList ports = map.availablePorts(PortNameMap::systemSerialDevices());
+        store_.storePortNameMap(map);
+        return ports;
+    };
+
+    auto* layout = new QVBoxLayout(this);
+    auto* form = new QFormLayout;
+    connections_ = new QComboBox(this);
+    form->addRow(QStringLiteral("Połączenie: "), connections_);
+    systems_ = new QComboBox(this);
+    systems_->setContextMenuPolicy(Qt::ActionsContextMenu);
+    delete_ = new QAction(QStringLiteral("usuń dane"), systems_);
+    systems_->addAction(delete_);
+    form->addRow(QStringLiteral("System alarmowy:"), systems_);
+    layout->addLayout(form);
+
+    auto* buttons = new QHBoxLayout;
+    settingsButton_ = new QPushButton(QStringLiteral("Konfiguracja"), this);
+    settingsButton_->setAutoDefault(false);
+    start_ = new QPushButton(QStringLiteral("Start"), this);
+    start_->setDefault(true);
+    close_ = new QPushButton(QStringLiteral("Zamknij"), this);
+    close_->setAutoDefault(false);
+    buttons->addWidget(settingsButton_);
+    buttons->addStretch();
+    buttons->addWidget(start_);
+    buttons->addWidget(close_);
+    layout->addLayout(buttons);
+
+    connect(systems_, &QComboBox::currentIndexChanged, this, [this] {
+        if (!rebuilding_) onSystemChanged();
+    });
+    connect(connections_, &QComboBox::currentIndexChanged, this, [this] {
+        if (!rebuilding_) loadSettings();
+    });
+    connect(delete_, &QAction::triggered, this, [this] { deleteSelectedSystem(); });
+    connect(settingsButton_, &QPushButton::clicked, this, [this] { openSettings(); });
+    connect(start_, &QPushButton::clicked, this, [this] { connectChosen(); });
+    connect(close_, &QPushButton::clicked, this, &QDialog::reject);
+    if (connectionSettings_ != nullptr) connect(this, &SystemsDialog::systemSelected, connectionSettings_, &ConnectionSettingsDialog::clearPermissions);
+}
+
+SystemsDialog::~SystemsDialog() = default;
+
+void SystemsDialog::setPrompts(Prompts prompts)
+{
+    const Prompts defaults = defaultPrompts();
+    if (!prompts.askName) prompts.askName = defaults.askName;
+    if (!prompts.error) prompts.error = defaults.error;
+    if (!prompts.confirm) prompts.confirm = defaults.confirm;
+    if (!prompts.beep) prompts.beep = defaults.beep;
+    prompts_ = std::move(prompts);
+}
+
+void SystemsDialog::setOperator(int user, bool offline)
+{
+    user_ = user;
+    offline_ = offline;
+    if (connectionSettings_ != nullptr) connectionSettings_->setOperator(user, offline);
+}
+
+void SystemsDialog::showEvent(QShowEvent* event)
+{
+    // Coming back from a minimised state is no new showing.
+    if (!event->spontaneous()) prepare();
+    QDialog::showEvent(event);
+}
+
+void SystemsDialog::prepare()
+{
+    const bool hadSelection = systems_->currentIndex() >= 0 && connections_->currentIndex() >= 0;
+    const SystemsCatalog::LastChoice last = SystemsCatalog::readLastChoice(store_);
+    rebuildLists(last.system, last.connection);
+    if (!hadSelection) loadSettings();
+    tellSettingsDialog();
+    if (beforeShow_) beforeShow_();
+}
+
+void SystemsDialog::rebuildLists(int systemIndex, int connectionIndex)
+{
+    rebuilding_ = true;
+    catalog_.rebuild();
+    systems_->clear();
+    for (const SystemsCatalog::Entry& e : catalog_.entries())
+        systems_->addItem(e.displayName);
+    connections_->clear();
+    connections_->addItems(SystemsCatalog::connectionList(ports_ ? ports_() : QStringList{}));
+    systems_->setCurrentIndex(SystemsCatalog::restoredIndex(systemIndex, systems_->count()));
+    connections_->setCurrentIndex(SystemsCatalog::restoredIndex(connectionIndex, connections_->count()));
+    const int selected = systems_->currentIndex();
+    systems_->setToolTip(selected >= 0 ? systemHint(catalog_.entries()[selected]) : QString());
+    delete_->setEnabled(selected >= 0 && !catalog_.isNewSystem(selected));
+    rebuilding_ = false;
+}
+
+void SystemsDialog::onSystemChanged()
+{
+    const int selected = systems_->currentIndex();
+    systems_->setToolTip(selected >= 0 ? systemHint(catalog_.entries()[selected]) : QString());
+    delete_->setEnabled(selected >= 0 && !catalog_.isNewSystem(selected));
+    loadSettings();
+    Q_EMIT systemSelected();
+}
+
+void SystemsDialog::loadSettings()
+{
+    const int selected = systems_->currentIndex();
+    if (selected >= 0 && !catalog_.isNewSystem(selected)) {
+        const auto loaded =
+            ConnectionSettings::loadFile(QDir(currentSystemPath()).filePath(SystemDataFile::kFileName));
+        // A file that cannot be read leaves the settings as they were.
+        if (loaded) {
+            settings_ = *loaded;
+            if (model_ != nullptr) model_->selectPanelType(settings_.panelType);
+        }
+    }
+    tellSettingsDialog();
+}
+
+void SystemsDialog::tellSettingsDialog()
+{
+    if (connectionSettings_ == nullptr) return;
+    const int selected = systems_->currentIndex();
+    const bool listed = selected >= 0 && !catalog_.isNewSystem(selected);
+    connectionSettings_->setSystem(listed ? QDir(currentSystemPath()).filePath(SystemDataFile::kFileName) : QString(),
+                     currentSystemName(), &settings_);
+}
+
+bool SystemsDialog::selectConnection(const QString& entry)
+{
+    const int index = connections_->findText(entry);
+    if (index < 0) return false;
+    connections_->setCurrentIndex(index);
+    return true;
+}
+
+bool SystemsDialog::selectSystemByName(const QString& name)
+{
+    const int index = catalog_.indexOfName(name);
+    if (index < 0) return false;
+    systems_->setCurrentIndex(index);
+    return true;
+}
+
+bool SystemsDialog::selectSystemByFolder(const QString& folder)
+{
+    const int index = catalog_.indexOfFolder(folder);
+    if (index < 0) return false;
+    systems_->setCurrentIndex(index);
+    return true;
+}
+
+QString SystemsDialog::currentConnection() const
+{
+    return connections_->currentText();
+}
+
+QString SystemsDialog::currentSystemFolder() const
+{
+    const int selected = systems_->currentIndex();
+    return selected >= 0 && selected < catalog_.count() ? catalog_.entries()[selected].folder : QString();
+}
+
+QString SystemsDialog::currentSystemName() const
+{
+    const int selected = systems_->currentIndex();
+    return selected >= 0 && selected < catalog_.count() ? catalog_.entries()[selected].displayName
+                                                        : QString();
+}
+
+QString SystemsDialog::currentSystemPath() const
+{
+    return catalog_.folderPath(systems_->currentIndex());
+}
+
+int SystemsDialog::settingsTab() const
+{
+    switch (SystemsCatalog::connectionKind(currentConnection())) {
+    case SystemsCatalog::ConnectionKind::Modem:
+        return ConnectionSettingsDialog::kModemTab;
+    case SystemsCatalog::ConnectionKind::TcpIp:
+        return ConnectionSettingsDialog::kTcpIpTab;
+    default:
+        return ConnectionSettingsDialog::kSerialTab;
+    }
+}
+
+bool SystemsDialog::createNewSystem()
+{
+    const std::optional<QString> name = prompts_.askName(this);
+    if (!name) return false;
+    if (name->isEmpty()) {
+        prompts_.error(this, SystemsCatalog::kNoNameText);
+        return false;
+    }
+    const auto created =
+        catalog_.createSystem(*name, ConnectionSettings::newSystem(main_.defaultServerKey, settings_));
+    if (!created.ok) {
+        prompts_.beep();
+        prompts_.error(this, created.error);
+        return false;
+    }
+    // The new system is selected by its folder: another system may carry the same name.
+    rebuildLists(-1, connections_->currentIndex());
+    const int index = catalog_.indexOfFolder(created.folder);
+    rebuilding_ = true;
+    systems_->setCurrentIndex(SystemsCatalog::restoredIndex(index, systems_->count()));
+    rebuilding_ = false;
+    onSystemChanged();
+    return true;
+}
+
+void SystemsDialog::openSettingsOnTab()
+{
+    const int tab = settingsTab();
+    tellSettingsDialog();
+    if (openSettings_)
+        openSettings_(tab);
+    else if (connectionSettings_ != nullptr)
+        connectionSettings_->openOnTab(tab);
+}
+
+void SystemsDialog::openSettings()
+{
+    if (catalog_.isNewSystem(systems_->currentIndex()) && !createNewSystem()) return;
+    openSettingsOnTab();
+}
+
+bool SystemsDialog::connectChosen()
+{
+    if (catalog_.isNewSystem(systems_->currentIndex())) {
+        if (!createNewSystem()) return false;
+        openSettingsOnTab();
+    }
+    if (systems_->currentIndex() < 0 || connections_->currentIndex() < 0) return false;
+
+    ConnectChoice choice;
+    switch (SystemsCatalog::connectionKind(currentConnection())) {
+    case SystemsCatalog::ConnectionKind::Serial:
+        choice.kind = ConnectChoice::Kind::Serial;
+        choice.portName = currentConnection();
+        break;
+    case SystemsCatalog::ConnectionKind::Offline:
+        choice.kind = ConnectChoice::Kind::Offline;
+        break;
+    case SystemsCatalog::ConnectionKind::TcpIp:
+        choice.kind = ConnectChoice::Kind::TcpIp;
+        break;
+    case SystemsCatalog::ConnectionKind::Modem:
+        choice.kind = ConnectChoice::Kind::Modem;
+        break;
+    }
+    choice.systemFolder = currentSystemFolder();
+    choice.systemName = currentSystemName();
+    choice.settings = settings_;
+    const bool accepted = !connect_ || connect_(choice);
+    if (accepted) accept();
+    return accepted;
+}
+
+bool SystemsDialog::deleteSelectedSystem()
+{
+    const int selected = systems_->currentIndex();
+    if (selected < 0 || catalog_.isNewSystem(selected)) return false;
+    if (!prompts_.confirm(this, SystemsCatalog::deleteQuestion(currentSystemName()))) return false;
+    const bool gone = catalog_.deleteSystem(selected);
+    if (!gone) {
+        prompts_.beep();
+        QTimer::singleShot(kBeepGapMs, this, [this] { prompts_.beep(); });
+    }
+    rebuildLists(selected, connections_->currentIndex());
+    onSystemChanged();
+    return gone;
+}
+
+void SystemsDialog::done(int result)
+{
+    if (systems_->currentIndex() >= 0 && connections_->currentIndex() >= 0)
+        SystemsCatalog::writeLastChoice(store_, {systems_->currentIndex(), connections_->currentIndex()});
+    QDialog::done(result);
+}
+
+} // namespace tolvex

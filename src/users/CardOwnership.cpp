@@ -1,0 +1,50 @@
+#include "CardOwnership.h"
+
+#include "UserTable.h"
+
+namespace tolvex {
+
+namespace {
+constexpr std::size_t kCardBits = 2;
+constexpr std::size_t kKeyBits = 33;
+constexpr std::size_t kSetBytes = 31; // users 1..240, then the administrators' byte
+
+bool bitOf(const LinkMessage& m, std::size_t first, int index)
+{
+    return (m.byte(first + std::size_t(index) / 8) >> (index % 8)) & 1u;
+}
+} // namespace
+
+LinkMessage cardOwnershipRequest(const UserCodeBytes& operatorCode)
+{
+    LinkMessage m(kCardRequest);
+    m.append(operatorCode);
+    m.append(kCardModeOwnership);
+    m.append(userSum(m.bytes()));
+    return m;
+}
+
+bool isOwnershipAnswer(const LinkMessage& message)
+{
+    return message.size() >= kOwnershipAnswerSize && message.command() == kCardAnswer &&
+           message.byte(1) == kCardModeOwnership &&
+           userSum(message.bytes().first(kOwnershipAnswerSize - 1)) == message.byte(kOwnershipAnswerSize - 1);
+}
+
+bool applyOwnershipAnswer(const LinkMessage& message, UserTable& users)
+{
+    if (!isOwnershipAnswer(message)) return false;
+    for (int u = 1; u <= kMaxUsers; ++u) {
+        UserRecord& r = *users.record(u);
+        r.hasCard = bitOf(message, kCardBits, u - 1);
+        r.hasDallas = bitOf(message, kKeyBits, u - 1);
+    }
+    for (int k = 0; k < kLastAdministrator - kFirstAdministrator + 1; ++k) {
+        UserRecord& r = *users.record(kFirstAdministrator + k);
+        r.hasCard = bitOf(message, kCardBits + kSetBytes - 1, k);
+        r.hasDallas = bitOf(message, kKeyBits + kSetBytes - 1, k);
+    }
+    return true;
+}
+
+} // namespace tolvex
