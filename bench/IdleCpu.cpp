@@ -26,7 +26,7 @@ int main(int argc, char** argv)
     const int seconds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 20;
 
     tolvex::e2e::PanelConnection c({"--type", "128", "--firmware", "104"});
-    if (!c.connect() || !tolvex::e2e::PanelConnection::waitFor([&] { return c.session.panelIdentified; })) {
+    if (!c.connect() || !tolvex::e2e::PanelConnection::waitFor([&] { return c.session.panelIdentified(); })) {
         std::fprintf(stderr, "panel did not identify\n");
         return 1;
     }

@@ -1,5 +1,6 @@
 #include "Program.h"
 #include "CommonTexts.h"
+#include "LinkIndicator.h"
 
 #include "BarIcons.h"
 #include "ConnectionSettings.h"
@@ -130,9 +131,10 @@ Program::Program(TimerService& timers, LinkPort& port, ProgramSetup setup, Progr
     if (auto* serial = dynamic_cast<SerialPortDevice*>(&port_)) serial->setPortNameMap(store_.portNameMap());
 
     ws_ = std::make_unique<Workstation>(timers_, *log_, port_);
-    ws_->session.keypadPort = settings_.keypadPort;
-    ws_->session.modemPort = settings_.modemPort;
-    ws_->session.linkState = LinkState::Stop;
+    linkIndicator_ = new LinkIndicator(ws_->session, this);
+    ws_->session.setKeypadPort(settings_.keypadPort);
+    ws_->session.setModemPort(settings_.modemPort);
+    ws_->session.setLinkState(LinkState::Stop);
     ws_->relay.setProtocol(store_.protocolConfig());
 
     connect(this, &Program::milestone, log_.get(), &DiagnosticsLog::add);
@@ -270,23 +272,23 @@ void Program::wireBar()
     connect(bar_, &MainBar::mainMenuAboutToShow, this, &Program::prepareMainMenu);
     connect(bar_, &MainBar::closeRequested, this, [this] { requestClose(); });
     connect(bar_, &MainBar::linkNameClicked, this, [this] {
-        if (ws_->session.ipLink) showWindow(QStringLiteral("TForm3"));
+        if (ws_->session.ipLink()) showWindow(QStringLiteral("TForm3"));
     });
     connect(bar_, &MainBar::previewMenuAboutToShow, this,
             [this] { bar_->rebuildPreviewMenu(alarmsListed(), mapWindowNames()); });
     connect(bar_, &MainBar::alarmsChosen, this, [this] { showWindow(QStringLiteral("TFormAlarm")); });
     connect(bar_, &MainBar::linkMenuAboutToShow, this, [this] {
         bar_->linkMenu().switchOn->setEnabled(ws_->session.canSwitchOn());
-        bar_->linkMenu().switchOff->setEnabled(!ws_->session.ipLink && !ws_->session.modemLink &&
+        bar_->linkMenu().switchOff->setEnabled(!ws_->session.ipLink() && !ws_->session.modemLink() &&
                                                ws_->session.canSwitchOff());
     });
     connect(bar_->linkMenu().settings, &QAction::triggered, this,
             [this] { openConnectionSettings(-1, false); });
     connect(bar_->linkMenu().switchOn, &QAction::triggered, this, [this] {
-        if (ws_->session.openPort(ws_->session.keypadPort, true)) logInAgain();
+        if (ws_->session.openKeypadPort(true)) logInAgain();
     });
     connect(bar_->linkMenu().switchOff, &QAction::triggered, this,
-            [this] { ws_->session.closePort(ws_->session.keypadPort); });
+            [this] { ws_->session.closeKeypadPort(); });
 
     connect(bar_->toolButtonMan(), &QToolButton::clicked, this, &Program::openKeypadWindow);
     connect(bar_->toolButtonZda(), &QToolButton::clicked, this,
@@ -313,7 +315,7 @@ void Program::wireBar()
     connect(m.savePositions, &QAction::triggered, this, &Program::savePositions);
     connect(m.maps, &QAction::triggered, this, [this] { showWindow(QStringLiteral("TFormMapy")); });
     connect(m.names, &QAction::triggered, this, [this] {
-        if (MenuRules::mayEditLocally(loggedInUser(), ws_->session.offline)) {
+        if (MenuRules::mayEditLocally(loggedInUser(), ws_->session.offline())) {
             names_->refresh();
             names_->show();
             names_->raise();
@@ -330,22 +332,20 @@ void Program::wireBar()
 void Program::wireWorkstation()
 {
     LinkSession& session = ws_->session;
-    connect(&session, &LinkSession::hintsChanged, this,
+    connect(linkIndicator_, &LinkIndicator::hintsChanged, this,
             [this](const QString& linkHint, const QString& mainHint) {
                 bar_->setLinkHint(linkHint);
                 bar_->setBarHint(mainHint);
                 updateTray();
             });
-    connect(&session, &LinkSession::linkImageChanged, this, [this](int image) {
+    connect(linkIndicator_, &LinkIndicator::imageChanged, this, [this](int image) {
         bar_->setLinkImage(image);
         updateTray();
     });
-    connect(&session, &LinkSession::errorRaised, this, [this](const QString& raised) {
-        const QString text = raised; // the session's own text, cleared next
-        ws_->session.clearPendingError();
-        if (quietPortOpen_) return;
+    connect(&session, &LinkSession::portUnavailable, this, [this](const QString& name, bool report) {
+        if (!report || quietPortOpen_) return;
         if (services_.beep) services_.beep();
-        if (services_.error) services_.error(bar_, text);
+        if (services_.error) services_.error(bar_, LinkIndicator::portUnavailableText(name));
     });
     connect(&ws_->blocks, &BlockReader::progressChanged, this, &Program::updateProgress);
     connect(&ws_->blocks, &BlockReader::namesChanged, names_, [this] {
@@ -363,7 +363,7 @@ void Program::wireWorkstation()
         tcpStatus_->hide();
         ws_->stopRelay();
         storeSystem();
-        ws_->session.panelIdentified = false;
+        ws_->session.forgetPanel();
     });
     ws_->relay.setSystemsDialogShowing([this] { return systemsDialog_->isVisible(); });
     ws_->setSystemsDialogShowing([this] { return systemsDialog_->isVisible(); });
@@ -441,6 +441,7 @@ void Program::tick()
         runConnectionStepWithoutLink();
         break;
     }
+    linkIndicator_->setLinkUp(ws_->driver.linkIndicatorUp());
     if (appliedUser_ != loggedInUser()) applyUserRights();
     updateTray();
 }
@@ -461,7 +462,7 @@ void Program::showPendingMessages()
     }
     if (!pendingConfirmation_.isEmpty()) {
         const QString text = std::exchange(pendingConfirmation_, QString());
-        if (ws_->session.keypadPortOpen()) ws_->session.closePort(ws_->session.keypadPort);
+        if (ws_->session.keypadPortOpen()) ws_->session.closeKeypadPort();
         if (services_.information) services_.information(bar_, text);
         showSystemsDialog();
     }
@@ -472,14 +473,14 @@ void Program::runConnectionStepWithoutLink()
     // While a link is up the workstation runs the connection step on its own second; without one
     // the bar runs it, so the indicator and the link kind follow the closed link.
     LinkSession& s = ws_->session;
-    const bool linkUp = s.keypadPortOpen() || s.ipLink || s.modemPort.open;
+    const bool linkUp = s.keypadPortOpen() || s.ipLink() || s.modemPort().open;
     if (!linkUp) ws_->driver.connectionStep();
     bar_->setLinkName(ws_->driver.linkName);
 }
 
 void Program::watchMilestones()
 {
-    const bool identified = ws_->session.panelIdentified && !ws_->session.offline;
+    const bool identified = ws_->session.panelIdentified() && !ws_->session.offline();
     if (identified && !identifiedSeen_)
         Q_EMIT milestone(QStringLiteral("Centrala zidentyfikowana: ") + systemName().trimmed());
     identifiedSeen_ = identified;
@@ -514,7 +515,7 @@ void Program::startupConnection()
     }
     systemsDialog_->prepare();
     const StartupArguments args =
-        StartupArguments::parse(setup_.arguments, settings_.tcpIpLinkCurrent, ws_->session.keypadPort.portName);
+        StartupArguments::parse(setup_.arguments, settings_.tcpIpLinkCurrent, ws_->session.keypadPort().portName);
     if (args.hasArguments) {
         if (args.password) pendingPassword_ = *args.password;
         if (!args.connection.isEmpty()) systemsDialog_->selectConnection(args.connection);
@@ -559,7 +560,7 @@ void Program::loginAbandoned()
 
 void Program::dropLink()
 {
-    if (ws_->session.keypadPortOpen()) ws_->session.closePort(ws_->session.keypadPort);
+    if (ws_->session.keypadPortOpen()) ws_->session.closeKeypadPort();
     if (ws_->login.shown()) ws_->login.escape();
     passwordWindow_->hide();
     tcpStatus_->hide();
@@ -599,9 +600,9 @@ void Program::prepareForConnect()
     passwordWindow_->hide();
     closeSystemWindows();
     ws_->stop();
-    ws_->session.linkState = LinkState::Stop;
-    ws_->session.offline = false;
-    ws_->session.panelIdentified = false;
+    ws_->session.setLinkState(LinkState::Stop);
+    ws_->session.setOffline(false);
+    ws_->session.forgetPanel();
     ws_->users.clear();
     ws_->users.setLoggedInUser(-1);
     ws_->login.resetLogin();
@@ -655,15 +656,15 @@ bool Program::connectTo(const ConnectChoice& choice)
     }
     case Kind::Offline: {
         settings_.tcpIpLinkCurrent = false;
-        ws_->session.ipLink = false;
-        ws_->session.offline = true;
+        ws_->session.useKeypadLink();
+        ws_->session.setOffline(true);
         // Working without a connection is user 253: present, without rights of the panel.
         ws_->users.setLoggedInUser(MenuRules::kOfflineUser);
         if (UserRecord* r = ws_->users.record(MenuRules::kOfflineUser)) {
             r->slotEmpty = false;
             r->rights = 0;
         }
-        ws_->session.panelIdentified = true;
+        ws_->session.assumePanelIdentified();
         makeCurrent();
         const auto loaded = SystemDataFile::loadSystem(path, kSystemFile, ws_->model);
         if (loaded.ok) maps_ = loaded.maps;
@@ -694,11 +695,11 @@ void Program::logInAgain()
 {
     closeSystemWindows();
     ws_->stopRelay();
-    ws_->session.linkState = LinkState::Stop;
-    if (ws_->session.keypadPortOpen()) ws_->session.closePort(ws_->session.keypadPort);
+    ws_->session.setLinkState(LinkState::Stop);
+    if (ws_->session.keypadPortOpen()) ws_->session.closeKeypadPort();
     storeSystem();
-    ws_->session.panelIdentified = false;
-    ws_->session.offline = false;
+    ws_->session.forgetPanel();
+    ws_->session.setOffline(false);
     ws_->users.clear();
     ws_->users.setLoggedInUser(-1);
     ws_->login.resetLogin();
@@ -706,16 +707,15 @@ void Program::logInAgain()
     ws_->blocks.systemClosed();
     enableSystemEntries(false);
     quietPortOpen_ = true;
-    ws_->connectKeypad(ws_->session.keypadPort.portName, std::exchange(pendingPassword_, std::nullopt));
+    ws_->connectKeypad(ws_->session.keypadPort().portName, std::exchange(pendingPassword_, std::nullopt));
     quietPortOpen_ = false;
-    ws_->session.clearPendingError();
     phase_ = MainPhase::RestoreBar;
 }
 
 void Program::showSystemsDialog()
 {
     if (systemsDialog_->isVisible()) return;
-    systemsDialog_->setOperator(loggedInUser(), ws_->session.offline);
+    systemsDialog_->setOperator(loggedInUser(), ws_->session.offline());
     systemsDialog_->setWindowModality(Qt::ApplicationModal);
     systemsDialog_->show();
     systemsDialog_->raise();
@@ -725,36 +725,36 @@ void Program::showSystemsDialog()
 void Program::openConnectionSettings(int tab, bool fromSystemsDialog)
 {
     const bool wasOpen = ws_->session.keypadPortOpen();
-    if (wasOpen) ws_->session.closePort(ws_->session.keypadPort);
+    if (wasOpen) ws_->session.closeKeypadPort();
     if (connectionSettings_->isVisible()) connectionSettings_->close();
     if (!fromSystemsDialog) {
         // From the bar the dialog edits the current system: the open one as the model holds it,
         // else as its data file says.
         const QString file = QDir(currentSystemPath()).filePath(kSystemFile);
-        if (ws_->session.panelIdentified)
+        if (ws_->session.panelIdentified())
             barSettings_ = ConnectionSettings::load(ws_->model);
         else if (auto loaded = ConnectionSettings::loadFile(file))
             barSettings_ = *loaded;
         connectionSettings_->setSystem(currentFolder_.isEmpty() ? QString() : file, currentName_,
                          currentFolder_.isEmpty() ? nullptr : &barSettings_);
-        tab = ws_->session.ipLink      ? ConnectionSettingsDialog::kTcpIpTab
-              : ws_->session.modemLink ? ConnectionSettingsDialog::kModemTab
+        tab = ws_->session.ipLink()      ? ConnectionSettingsDialog::kTcpIpTab
+              : ws_->session.modemLink() ? ConnectionSettingsDialog::kModemTab
                                        : ConnectionSettingsDialog::kSerialTab;
     }
-    connectionSettings_->setOperator(loggedInUser(), ws_->session.offline);
+    connectionSettings_->setOperator(loggedInUser(), ws_->session.offline());
     connectionSettings_->setWindowModality(Qt::ApplicationModal);
     connect(
         connectionSettings_, &QDialog::finished, this,
         [this, wasOpen, fromSystemsDialog](int result) {
             // The open system is stored again at its close: what the dialog stored goes into
             // the model first, so it is not written back over.
-            if (!fromSystemsDialog && result == QDialog::Accepted && ws_->session.panelIdentified)
+            if (!fromSystemsDialog && result == QDialog::Accepted && ws_->session.panelIdentified())
                 barSettings_.store(ws_->model);
-            if (wasOpen) ws_->session.openPort(ws_->session.keypadPort, true);
-            if (ws_->session.ipLink && !systemsDialog_->isVisible()) tcpStatus_->show();
+            if (wasOpen) ws_->session.openKeypadPort(true);
+            if (ws_->session.ipLink() && !systemsDialog_->isVisible()) tcpStatus_->show();
             if (passwordWindow_->isVisible()) passwordWindow_->activateWindow();
             // New settings take effect with a new login; the systems dialog connects by itself.
-            if (!ws_->session.offline && !systemsDialog_->isVisible()) logInAgain();
+            if (!ws_->session.offline() && !systemsDialog_->isVisible()) logInAgain();
         },
         Qt::SingleShotConnection);
     connectionSettings_->openOnTab(tab);
@@ -780,8 +780,8 @@ void Program::applyUserRights()
     appliedUser_ = loggedInUser();
     const UserRecord* record = ws_->users.operatorRecord();
     if (appliedUser_ < 0 || record == nullptr || record->slotEmpty) return;
-    bar_->applyRights(MenuRules::rightsStateFor(appliedUser_, record->rights, ws_->session.offline));
-    systemsDialog_->setOperator(appliedUser_, ws_->session.offline);
+    bar_->applyRights(MenuRules::rightsStateFor(appliedUser_, record->rights, ws_->session.offline()));
+    systemsDialog_->setOperator(appliedUser_, ws_->session.offline());
     Q_EMIT milestone(QStringLiteral("Zalogowany użytkownik: ") + QString::number(appliedUser_));
 }
 
@@ -798,10 +798,10 @@ void Program::prepareMainMenu()
     in.operatorRights = record ? record->rights : 0;
     in.user = loggedInUser();
     in.autoConnect = settings_.autoConnect;
-    in.modemLink = ws_->session.modemLink;
-    in.modemDialling = ws_->session.linkState == LinkState::Modem;
-    in.offline = ws_->session.offline;
-    in.panelIdentified = ws_->session.panelIdentified;
+    in.modemLink = ws_->session.modemLink();
+    in.modemDialling = ws_->session.linkState() == LinkState::Modem;
+    in.offline = ws_->session.offline();
+    in.panelIdentified = ws_->session.panelIdentified();
     in.barVisible = bar_->isVisible();
     in.serviceMenu = settings_.serviceMenuAlwaysOn;
     in.maps = settings_.mapsMenuAlwaysOn;
@@ -841,7 +841,7 @@ void Program::minimise()
 void Program::syncPasswordWindow()
 {
     if (ws_->login.shown() && !passwordWindow_->isVisible()) {
-        passwordWindow_->setSystemName(ws_->session.panelIdentified ? QString() : currentName_);
+        passwordWindow_->setSystemName(ws_->session.panelIdentified() ? QString() : currentName_);
         passwordWindow_->show();
         passwordWindow_->raise();
         passwordWindow_->activateWindow();
@@ -882,14 +882,14 @@ void Program::updateTray()
 void Program::abortReading()
 {
     // The event reading arrives with the event list; here the block reading is given up.
-    ws_->session.linkState = LinkState::Stop;
+    ws_->session.setLinkState(LinkState::Stop);
     ws_->blocks.abortStage();
     updateProgress();
 }
 
 void Program::savePositions()
 {
-    settings_.keypadPort = ws_->session.keypadPort;
+    settings_.keypadPort = ws_->session.keypadPort();
     settings_.save(store_);
     for (const QString& name :
          {QStringLiteral("TFormKonf"), QStringLiteral("TFormKeypad"), QStringLiteral("TFormEventSort"),
@@ -905,7 +905,7 @@ void Program::savePositions()
 
 bool Program::storeSystem()
 {
-    if (!ws_->session.panelIdentified || currentFolder_.isEmpty()) return true;
+    if (!ws_->session.panelIdentified() || currentFolder_.isEmpty()) return true;
     const auto stored = SystemDataFile::storeSystem(currentSystemPath(), kSystemFile, ws_->model, maps_);
     if (!stored.ok) {
         if (services_.error) services_.error(bar_, stored.error);
@@ -956,7 +956,7 @@ void Program::closeProgram()
     troublesTimer_->stop();
     storeSystem();
     ws_->stop();
-    settings_.keypadPort = ws_->session.keypadPort;
+    settings_.keypadPort = ws_->session.keypadPort();
     settings_.save(store_);
     store_.sync();
     for (QWidget* w : windows_)

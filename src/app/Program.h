@@ -25,6 +25,8 @@ class QWidget;
 
 namespace tolvex {
 
+class LinkIndicator;
+
 class DiagnosticsLog;
 class LinkPort;
 class ProgramHelp;
@@ -221,6 +223,7 @@ private:
     AboutWindow* aboutWindow_ = nullptr;
     SystemsDialog* systemsDialog_ = nullptr;
     RelayStatusWindow* tcpStatus_ = nullptr;
+    LinkIndicator* linkIndicator_ = nullptr;
     QSystemTrayIcon* tray_ = nullptr;
     // What the tray shows now, and its pictures as drawn once: the tray follows the link picture,
     // which changes with every message received, and is told only what changed.

@@ -21,12 +21,12 @@ void SessionCommandLink::stopResponseTimer()
 
 LinkState SessionCommandLink::linkState() const
 {
-    return session_.linkState;
+    return session_.linkState();
 }
 
 void SessionCommandLink::setLinkState(LinkState state)
 {
-    session_.linkState = state;
+    session_.setLinkState(state);
 }
 
 void SessionCommandLink::timeOut()
@@ -36,7 +36,7 @@ void SessionCommandLink::timeOut()
 
 QString SessionCommandLink::firmwareVersion() const
 {
-    return session_.firmwareVersion;
+    return session_.firmwareVersion();
 }
 
 } // namespace tolvex

@@ -39,12 +39,12 @@ bool ConnectionDriver::loggedIn() const
 
 bool ConnectionDriver::linkUp() const
 {
-    return session_.keypadPortOpen() || call(hooks_.modemPortOpen) || session_.ipLink;
+    return session_.keypadPortOpen() || call(hooks_.modemPortOpen) || session_.ipLink();
 }
 
 void ConnectionDriver::connectionStep()
 {
-    const bool modemState = session_.linkState == LinkState::Modem;
+    const bool modemState = session_.linkState() == LinkState::Modem;
 
     // 1. The diagnostics window's timer line.
     diagnosticsTimerText = QStringLiteral("Tmr:%1 %2 User: %3")
@@ -53,23 +53,23 @@ void ConnectionDriver::connectionStep()
                                .arg(hooks_.loggedInUser ? hooks_.loggedInUser() : -1);
 
     // 2. The link's name under the link button.
-    if (session_.offline)
+    if (session_.offline())
         linkName = QStringLiteral("0");
-    else if (session_.ipLink)
+    else if (session_.ipLink())
         linkName = QStringLiteral("IP");
     else if (call(hooks_.modemPortOpen))
         linkName = QStringLiteral("M");
     else
-        linkName = session_.keypadPort.portName.mid(3, 3);
+        linkName = session_.keypadPort().portName.mid(3, 3);
 
     // 3. The TCP/IP link owns the connection: the keypad port must not stay open beside it.
-    if (session_.ipLink && session_.keypadPortOpen())
-        session_.closePort(session_.keypadPort);
+    if (session_.ipLink() && session_.keypadPortOpen())
+        session_.closeKeypadPort();
 
     // 4. Login prompt.
     const bool modemUp = call(hooks_.modemPortOpen) &&
-                         (session_.linkState == LinkState::Success || session_.linkState == LinkState::Online);
-    const bool promptLink = (session_.ipLink && call(hooks_.tcpClientRunning)) || session_.keypadPortOpen() || modemUp;
+                         (session_.linkState() == LinkState::Success || session_.linkState() == LinkState::Online);
+    const bool promptLink = (session_.ipLink() && call(hooks_.tcpClientRunning)) || session_.keypadPortOpen() || modemUp;
     if (!loggedIn() && !modemState && !call(hooks_.systemsDialogShowing) && !call(hooks_.passwordWindowShowing) &&
         promptLink) {
         call(hooks_.showPasswordWindow);
@@ -83,26 +83,25 @@ void ConnectionDriver::connectionStep()
     // 5. No link: nothing to drive.
     if (!linkUp()) {
         session_.stopResponseTimer();
-        session_.setLinkButtonImage(0);
+        linkIndicatorUp_ = false;
         return;
     }
 
     // What the link asks next before the main choice: the identification while the panel is
     // unknown, a queued keypad command once it is known, the modem's own question before a login.
-    if (loggedIn() && !session_.panelIdentified) {
+    if (loggedIn() && !session_.panelIdentified()) {
         session_.startResponseTimer(); // its expiry asks for the identification
-    } else if (loggedIn() && session_.panelIdentified && session_.pendingCommand()) {
+    } else if (loggedIn() && session_.panelIdentified() && session_.pendingCommand()) {
         session_.askKeypad();
-    } else if (!loggedIn() && session_.modemLink && !modemState) {
+    } else if (!loggedIn() && session_.modemLink() && !modemState) {
         session_.askKeypad();
     }
 
     // A link is up: its button shows it even before the first message.
-    if (session_.linkButtonImage() == 0)
-        session_.setLinkButtonImage(1);
+    linkIndicatorUp_ = true;
 
     // Link-loss watch: only on the keypad link before the panel is identified.
-    if (session_.keypadPortOpen() && !modemState && !session_.panelIdentified) {
+    if (session_.keypadPortOpen() && !modemState && !session_.panelIdentified()) {
         const std::uint16_t position = session_.ring().writePos();
         if (position == lastRingWrite) {
             if (noAnswerTicks > 0)
@@ -126,34 +125,31 @@ void ConnectionDriver::connectionStep()
     call(hooks_.refreshUserButtons);
 
     // Only the keypad link paces itself by the keypad's ready reports.
-    if (session_.modemLink || session_.ipLink)
-        session_.keypadBusy = 0;
-    diagnosticsRsText = QStringLiteral("RsNotReady=%1").arg(session_.keypadBusy);
+    if (session_.modemLink() || session_.ipLink())
+        session_.releaseKeypadPacing();
+    diagnosticsRsText = QStringLiteral("RsNotReady=%1").arg(session_.keypadBusy());
 
     // A message still waits to be written, or the keypad window is busy: nothing new now.
-    if (session_.keypadBusy != 0 || call(hooks_.keypadWindowBusy))
+    if (session_.keypadBusy() != 0 || call(hooks_.keypadWindowBusy))
         return;
 
     // The main choice waits while a user's record or locks are being read.
-    if (session_.linkState != LinkState::UsersGetLocks && session_.linkState != LinkState::UsersRead &&
-        session_.panelIdentified)
+    if (session_.linkState() != LinkState::UsersGetLocks && session_.linkState() != LinkState::UsersRead &&
+        session_.panelIdentified())
         mainChoice();
 
     // What the windows show: the busy cursor, the event reading controls, the scheduled checks.
     busyCursor = !call(hooks_.everythingLoaded);
     const int gauge = call(hooks_.gaugeKind);
-    const bool idleState = session_.linkState == LinkState::Stop || session_.linkState == LinkState::Success ||
-                           session_.linkState == LinkState::Online;
+    const bool idleState = session_.linkState() == LinkState::Stop || session_.linkState() == LinkState::Success ||
+                           session_.linkState() == LinkState::Online;
     eventReadingControlsEnabled = idleState && gauge != 3;
     if (gauge != 3 && ++idleTicks_ % 30 == 0)
         call(hooks_.scheduledTimeCheck);
 
     // Keep-alive: every send clears ticksSinceSend, so this fires only after 15 quiet ticks.
-    if (!modemState && session_.panelIdentified) {
-        if (++session_.ticksSinceSend >= kKeepAliveTicks) {
-            call(hooks_.troublesRefresh);
-            session_.ticksSinceSend = 0;
-        }
+    if (!modemState && session_.panelIdentified()) {
+        if (session_.quietTick(kKeepAliveTicks)) call(hooks_.troublesRefresh);
     }
 }
 
@@ -162,7 +158,7 @@ void ConnectionDriver::mainChoice()
     const std::uint32_t rights = call(hooks_.operatorRights);
     const int selected = hooks_.selectedUser ? hooks_.selectedUser() : -1;
     const int self = hooks_.loggedInUser ? hooks_.loggedInUser() : -1;
-    const LinkState state = session_.linkState;
+    const LinkState state = session_.linkState();
 
     if ((rights & kRightManageUsers) && selected > 0 && selected != self &&
         call<bool, int>(hooks_.userRecordNeedsRead, selected)) {
@@ -181,7 +177,7 @@ void ConnectionDriver::mainChoice()
             if (!call(hooks_.planNextStage)) {
                 if ((rights & kRightReadEvents) && !call(hooks_.eventAutoRead))
                     call(hooks_.startEventReading);
-                else if (!session_.modemLink)
+                else if (!session_.modemLink())
                     session_.stopResponseTimer();
             }
         }

@@ -81,6 +81,8 @@ public:
     QString diagnosticsRsText;    // "RsNotReady=" line
     bool busyCursor = true;
     bool eventReadingControlsEnabled = false;
+    // A link was up at the last step: the link indicator shows at least its first picture.
+    bool linkIndicatorUp() const { return linkIndicatorUp_; }
 
     static QString linkLossText();
 
@@ -93,6 +95,7 @@ private:
     ConnectionHooks hooks_;
     std::optional<QString> pendingPassword_;
     int idleTicks_ = 0;
+    bool linkIndicatorUp_ = false;
 };
 
 } // namespace tolvex

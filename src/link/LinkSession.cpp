@@ -1,5 +1,4 @@
 #include "LinkSession.h"
-#include "CommonTexts.h"
 
 #include "ByteText.h"
 #include "KeypadFrame.h"
@@ -30,15 +29,10 @@ bool needsSlowStart(std::uint8_t command)
     return command == 4 || (command >= 96 && command <= 103);
 }
 
-QString portInactive()
-{
-    return QStringLiteral("Port COM nieaktywny");
-}
-
 } // namespace
 
 LinkSession::LinkSession(TimerService& timers, DiagnosticsLog& log, LinkPort& port, QObject* parent)
-    : QObject(parent), timers_(timers), log_(log), port_(port),
+    : QObject(parent), timers_(timers), log_(log), port_(port), keypad_(*this), relay_(*this), modem_(*this),
       responseTimer_(timers, kResponseMs, [this] { timeOut(); })
 {
     connect(&port_, &LinkPort::OnRxCharSignal, this, &LinkSession::onRxChar);
@@ -75,31 +69,52 @@ void LinkSession::call(const Action& action)
 
 bool LinkSession::sendMessage(const LinkMessage& message)
 {
-    ticksSinceSend = 0;
-    keypadBusy = 3;
-    if (modemLink) {
-        // In the modem dialogue the "message" is an AT command or a dialogue frame, written as is.
-        if (linkState == LinkState::Modem) return fillSlot(message.bytes());
-        modemBuffer_.clear();
-        const ModemFrame frame =
-            buildModemFrame("OL", 0, message.bytes(), computerIdentifierText,
-                            static_cast<std::uint8_t>(timers_.nowMs() & 0xFF), scrambler);
-        return !frame.empty() && fillSlot(frame.bytes());
-    }
-    const KeypadFrame frame = buildKeypadFrame(message, extendedFraming);
-    if (frame.empty()) return false;
-    if (ipLink) {
-        if (!relaySink_) return false;
-        relaySink_(frame.bytes());
-        return true;
-    }
-    return fillSlot(frame.bytes());
+    ticksSinceSend_ = 0;
+    keypadBusy_ = 3;
+    return transport_->send(message);
 }
 
 bool LinkSession::sendRaw(std::span<const std::uint8_t> bytes)
 {
-    ticksSinceSend = 0;
+    ticksSinceSend_ = 0;
     return fillSlot(bytes);
+}
+
+bool LinkSession::quietTick(int limit)
+{
+    if (++ticksSinceSend_ < limit) return false;
+    ticksSinceSend_ = 0;
+    return true;
+}
+
+void LinkSession::markPanelIdentified(const QString& firmwareVersion)
+{
+    firmwareVersion_ = firmwareVersion;
+    panelIdentified_ = true;
+}
+
+void LinkSession::useTransport(LinkTransport& transport)
+{
+    if (transport_ == &modem_ && &transport != &modem_) {
+        call(modemHooks_.hangUp);
+        modemPort_.open = false;
+    }
+    transport_ = &transport;
+}
+
+void LinkSession::useRelayLink()
+{
+    useTransport(relay_);
+}
+
+void LinkSession::useModemLink()
+{
+    useTransport(modem_);
+}
+
+void LinkSession::useKeypadLink()
+{
+    useTransport(keypad_);
 }
 
 bool LinkSession::fillSlot(std::span<const std::uint8_t> bytes)
@@ -142,11 +157,9 @@ void LinkSession::writerAfterCommandDelay()
 {
     if (!port_.isOpen() || slotSize_ == 0) return;
     // The modem dialogue sets its own time-outs per command.
-    if (linkState != LinkState::Modem)
-        responseTimer_.setInterval(modemLink && !modemPort.isdn() ? kAnalogueModemResponseMs : kResponseMs);
-    if (modemLink && !externalPanelModem) {
-        // The panel's built-in modem needs a pause between frames.
-        writerDelay_ = timers_.schedule(kSlowCommandDelayMs, [this] {
+    if (linkState_ != LinkState::Modem) responseTimer_.setInterval(transport_->responseMs());
+    if (const int delay = transport_->frameDelayMs(); delay > 0) {
+        writerDelay_ = timers_.schedule(delay, [this] {
             writerDelay_ = 0;
             writerWrite();
         });
@@ -161,7 +174,7 @@ void LinkSession::writerWrite()
     startResponseTimer();
     port_.write(slot_.data(), static_cast<int>(slotSize_));
     slotSize_ = 0;
-    keypadBusy = 2;
+    keypadBusy_ = 2;
 }
 
 void LinkSession::cancelWriter()
@@ -205,14 +218,14 @@ void LinkSession::setResponseTimer(int intervalMs, bool enabled, int tag)
 
 void LinkSession::askKeypad()
 {
-    if (modemLink) {
-        if (linkState != LinkState::Modem && linkState != LinkState::UsersGetSelf) onlinePoll();
+    if (modemLink()) {
+        // Over the modem the panel is asked by the online poll.
+        if (linkState_ != LinkState::Modem && linkState_ != LinkState::UsersGetSelf) onlinePoll();
         return;
     }
-    const bool paced = keypadBusy == 0 || !kpdVersionChecked || ipLink;
-    const bool reachable = keypadPortOpen() || ipLink;
-    if (!paced || !reachable) return;
-    if (!kpdVersionChecked) {
+    const bool paced = keypadBusy_ == 0 || !kpdVersionChecked_ || !transport_->pacedByKeypad();
+    if (!paced || !transport_->reachable()) return;
+    if (!kpdVersionChecked_) {
         // A probe sequence under way is not started again; its three messages are the probe.
         if (probes_[0] != 0 || probes_[1] != 0) return;
         sendProbe();
@@ -224,7 +237,7 @@ void LinkSession::askKeypad()
         }
         return;
     }
-    if (!panelIdentified) {
+    if (!panelIdentified_) {
         log_.add(QStringLiteral("AskKPD: Version?"));
         sendMessage(LinkMessage(kIdentifyCommand));
         return;
@@ -256,30 +269,30 @@ void LinkSession::cancelProbes()
 
 void LinkSession::timeOut()
 {
-    log_.add(QStringLiteral("RS Time Out, tryb = ") + stateName(linkState));
-    if (linkState == LinkState::Stop || linkState == LinkState::UsersGetSelf) {
+    log_.add(QStringLiteral("RS Time Out, tryb = ") + stateName(linkState_));
+    if (linkState_ == LinkState::Stop || linkState_ == LinkState::UsersGetSelf) {
         // The relay may simply not be connected yet; that is no reason to give up the probe.
-        if (newRsCount > 0 && (!ipLink || tcpConnected)) --newRsCount;
-        if (newRsCount == 0) {
-            extendedFraming = false;
-            kpdVersionChecked = true;
+        if (newRsCount_ > 0 && (!ipLink() || relay_.connected())) --newRsCount_;
+        if (newRsCount_ == 0) {
+            extendedFraming_ = false;
+            kpdVersionChecked_ = true;
             log_.add(QStringLiteral("Check KPD Version TIMEOUT"));
         }
-        if (ipLink)
-            log_.add(tcpConnected ? QStringLiteral("TCP connected") : QStringLiteral("TCP NOT connected"));
+        if (ipLink())
+            log_.add(relay_.connected() ? QStringLiteral("TCP connected") : QStringLiteral("TCP NOT connected"));
     }
-    if (modemLink) ++modemUserRetries;
+    if (modemLink()) modem_.countUserRetry();
 
-    const int state = static_cast<int>(linkState);
-    switch (linkState) {
+    const int state = static_cast<int>(linkState_);
+    switch (linkState_) {
     case LinkState::BlockRead:
     case LinkState::EventRead:
     case LinkState::Modem:
-        runRepeat(linkState);
+        runRepeat(linkState_);
         return;
     case LinkState::Online:
-        if (modemLink)
-            runRepeat(linkState);
+        if (modemLink())
+            runRepeat(linkState_);
         else
             askKeypad();
         return;
@@ -290,15 +303,16 @@ void LinkSession::timeOut()
         state <= static_cast<int>(LinkState::UsersDelete)) {
         // Over the modem a user operation that went unanswered is often lost in the online
         // exchange; polling first keeps the call alive and gives the answer a chance to come.
+        const int retries = modem_.userRetries();
         const bool pollFirst =
-            modemLink && ((modemUserRetries < kShortOnlineRetries &&
-                           (linkState == LinkState::UsersGetSelf || linkState == LinkState::UsersPutLocks ||
-                            linkState == LinkState::UsersChange || linkState == LinkState::UsersDelete)) ||
-                          (modemUserRetries < kCreateOnlineRetries && linkState == LinkState::UsersCreate));
+            modemLink() && ((retries < kShortOnlineRetries &&
+                             (linkState_ == LinkState::UsersGetSelf || linkState_ == LinkState::UsersPutLocks ||
+                              linkState_ == LinkState::UsersChange || linkState_ == LinkState::UsersDelete)) ||
+                            (retries < kCreateOnlineRetries && linkState_ == LinkState::UsersCreate));
         if (pollFirst)
             onlinePoll();
         else
-            runRepeat(linkState);
+            runRepeat(linkState_);
         return;
     }
     askKeypad();
@@ -329,18 +343,13 @@ void LinkSession::onRxChar(int count)
         const int n = port_.read(chunk.data(), std::min(remaining, kReadChunk));
         if (n <= 0) break;
         remaining -= n;
-        const std::span<const std::uint8_t> got(chunk.data(), static_cast<std::size_t>(n));
-        if (modemLink)
-            modemBuffer_.append(got);
-        else
-            feedRing(got, kScanThreshold);
+        transport_->received(std::span<const std::uint8_t>(chunk.data(), static_cast<std::size_t>(n)));
     }
-    if (modemLink && modemBuffer_.count() > 3) modemDispatch();
 }
 
 void LinkSession::receiveRelayBytes(std::span<const std::uint8_t> bytes)
 {
-    feedRing(bytes, kRelayScanThreshold);
+    relay_.received(bytes);
 }
 
 void LinkSession::feedRing(std::span<const std::uint8_t> bytes, std::size_t scanAt)
@@ -364,10 +373,10 @@ void LinkSession::feedRing(std::span<const std::uint8_t> bytes, std::size_t scan
 void LinkSession::scanRing()
 {
     for (int pass = 0; pass < kMaxScanPasses; ++pass) {
-        const bool extended = extendedFraming;
+        const bool extended = extendedFraming_;
         const ScanResult result =
             extended ? scanExtended(ring_.bytes(), ring_.readPos(), ring_.pending())
-                     : scanBasic(ring_.bytes(), ring_.readPos(), ring_.pending(), firmwareVersion);
+                     : scanBasic(ring_.bytes(), ring_.readPos(), ring_.pending(), firmwareVersion_);
         // Consumed before the message is handed on: a handler may close the port and empty
         // the ring.
         ring_.consume(result.consumed);
@@ -381,12 +390,12 @@ void LinkSession::takeScanResult(const ScanResult& result, bool extended)
     for (const QString& line : result.diagnostics)
         log_.add(line);
     const bool goodFrame = result.kind == ScanKind::Message || result.kind == ScanKind::KeypadVersion;
-    if (goodFrame && extended) newRsCount = kGoodFrameCredit;
-    if (goodFrame && result.keypadReady && (keypadBusy == 1 || keypadBusy == 2)) --keypadBusy;
+    if (goodFrame && extended) newRsCount_ = kGoodFrameCredit;
+    if (goodFrame && result.keypadReady && (keypadBusy_ == 1 || keypadBusy_ == 2)) --keypadBusy_;
     if (result.kind == ScanKind::KeypadVersion) {
-        keypadVersionText = result.keypadVersionText.left(255);
-        kpdVersionChecked = true;
-        log_.add(QStringLiteral("KPD VER: ") + keypadVersionText);
+        keypadVersionText_ = result.keypadVersionText.left(255);
+        kpdVersionChecked_ = true;
+        log_.add(QStringLiteral("KPD VER: ") + keypadVersionText_);
         return;
     }
     if (result.kind != ScanKind::Message) return;
@@ -400,14 +409,14 @@ void LinkSession::deliver(LinkMessage message, int bodyLengthOfMessage)
 {
     if (message.empty()) return;
     if (message.command() & kTerminalBit) {
-        terminalOn = true;
+        terminalOn_ = true;
         log_.add(QStringLiteral("TERMINAL ON"));
         message.setCommand(message.command() & ~kTerminalBit);
     }
-    bodyLength = bodyLengthOfMessage;
+    bodyLength_ = bodyLengthOfMessage;
     const std::uint8_t code = message.command();
     const LinkRoute route =
-        routeFor(code, RouteContext{bodyLengthOfMessage, linkState, !eventAutoRead_ && firstStageDone_});
+        routeFor(code, RouteContext{bodyLengthOfMessage, linkState_, !eventAutoRead_ && firstStageDone_});
     if (route == LinkRoute::Unrouted) {
         log_.add(QStringLiteral("_____________RX:_____") + hexText(code));
     } else if (route != LinkRoute::Ignored) {
@@ -415,16 +424,16 @@ void LinkSession::deliver(LinkMessage message, int bodyLengthOfMessage)
         if (handler) handler(message, bodyLengthOfMessage);
     }
     // Over the modem every answer is followed by the next poll.
-    if (modemLink) askKeypad();
-    toggleLinkImage();
+    if (modemLink()) askKeypad();
+    Q_EMIT traffic();
 }
 
 void LinkSession::modemDispatch()
 {
     ModemReceiveBuffer& buffer = modemBuffer_;
-    if (linkState == LinkState::Modem) {
+    if (linkState_ == LinkState::Modem) {
         // Everything is the modem's dialogue now.
-        switch (modemPhase) {
+        switch (modemPhase_) {
         case ModemPhase::Init:
             log_.add(QStringLiteral("modinit_"));
             stopResponseTimer();
@@ -454,16 +463,16 @@ void LinkSession::modemDispatch()
             call(modemHooks_.shortAnswer);
             return;
         }
-        if (buffer.contains("\x01\x01zw"sv) && keypadPort.open) {
+        if (buffer.contains("\x01\x01zw"sv) && keypadPort_.open) {
             buffer.clear();
             log_.add(QStringLiteral("RxZW"));
             return;
         }
-        const int state = static_cast<int>(linkState);
-        if (linkState == LinkState::BlockRead) {
+        const int state = static_cast<int>(linkState_);
+        if (linkState_ == LinkState::BlockRead) {
             stopResponseTimer();
             call(modemHooks_.readFrame);
-        } else if (linkState == LinkState::EventRead) {
+        } else if (linkState_ == LinkState::EventRead) {
             stopResponseTimer();
             call(modemHooks_.eventFrame);
         } else if (state >= static_cast<int>(LinkState::Online) &&
@@ -473,16 +482,16 @@ void LinkSession::modemDispatch()
         } else {
             // A frame nobody waits for: step past its start and ask again at once.
             buffer.dropFront(1);
-            modemSilence = 0;
+            modem_.clearSilence();
             timeOut();
         }
     }
-    toggleLinkImage();
+    Q_EMIT traffic();
 }
 
 void LinkSession::onPortLost()
 {
-    PortSettingsRecord& record = modemLink ? modemPort : keypadPort;
+    PortSettingsRecord& record = modemLink() ? modemPort_ : keypadPort_;
     log_.add(QStringLiteral("Port ") + record.portName.toUpper() + QStringLiteral(" odłączony"));
     closePort(record);
 }
@@ -505,99 +514,93 @@ bool LinkSession::openPort(PortSettingsRecord& record, bool report)
             record.open = true;
             port_.setDTR(record.dtr ? 1 : 0);
             port_.setRTS(record.rts ? 1 : 0);
-            panelIdentified = false;
+            panelIdentified_ = false;
         }
     }
     const QString name = record.portName.toUpper();
     const bool isOpen = port_.isOpen();
-    if (isOpen) {
-        setHints(QStringLiteral("Port ") + name + QStringLiteral(" aktywny"),
-                 offline ? offlineTitle() : QStringLiteral("Tolvex na ") + name);
-    } else {
-        setHints(portInactive(), mainHint_);
-        if (report) {
-            pendingErrorText_ =
-                QStringLiteral("Port ") + name + QStringLiteral(" niedostępny lub już w użyciu. ");
-            beepRequested_ = true;
-            Q_EMIT errorRaised(pendingErrorText_);
-        }
-    }
     setResponseTimer(kResponseMs, isOpen, kResponseMs);
+    if (isOpen)
+        Q_EMIT portOpened(name);
+    else
+        Q_EMIT portUnavailable(name, report);
     return isOpen;
+}
+
+bool LinkSession::openKeypadPort(bool report)
+{
+    return openPort(keypadPort_, report);
+}
+
+void LinkSession::closeKeypadPort()
+{
+    closePort(keypadPort_);
+}
+
+bool LinkSession::openModemPort(bool report)
+{
+    return openPort(modemPort_, report);
+}
+
+void LinkSession::closeModemPort()
+{
+    closePort(modemPort_);
+}
+
+void LinkSession::setKeypadPort(const PortSettingsRecord& record)
+{
+    keypadPort_ = record;
 }
 
 void LinkSession::closePort(PortSettingsRecord& record)
 {
-    linkState = LinkState::Stop;
+    linkState_ = LinkState::Stop;
     // Nothing meant for this port may go out on the next one.
     cancelProbes();
     cancelWriter();
     slotSize_ = 0;
     port_.close();
     record.open = false;
-    setHints(portInactive(), offline ? offlineTitle() : QStringLiteral("Tolvex"));
     Q_EMIT portClosed();
 }
 
 void LinkSession::resetConnectState()
 {
-    extendedFraming = false;
-    keypadVersionText.clear();
-    kpdVersionChecked = true;
-    linkState = LinkState::Stop;
-    closePort(keypadPort);
+    useBasicFraming();
+    keypadVersionText_.clear();
+    linkState_ = LinkState::Stop;
+    closePort(keypadPort_);
     ring_.clear();
-    panelIdentified = false;
+    panelIdentified_ = false;
     Q_EMIT connectionReset();
 }
 
 void LinkSession::selectKeypadFraming()
 {
-    kpdVersionChecked = false;
-    extendedFraming = true;
-    newRsCount = 2;
+    kpdVersionChecked_ = false;
+    extendedFraming_ = true;
+    newRsCount_ = 2;
+}
+
+void LinkSession::useExtendedFraming()
+{
+    extendedFraming_ = true;
+    kpdVersionChecked_ = true;
+}
+
+void LinkSession::useBasicFraming()
+{
+    extendedFraming_ = false;
+    kpdVersionChecked_ = true;
 }
 
 bool LinkSession::connectKeypad(const QString& portName)
 {
     resetConnectState();
     selectKeypadFraming();
-    ipLink = false;
-    if (modemLink) {
-        call(modemHooks_.hangUp);
-        modemLink = false;
-        modemPort.open = false;
-    }
-    keypadPort.setPortName(portName);
-    return openPort(keypadPort, true);
-}
-
-// ---------------------------------------------------------------------------------------------
-// What the main bar shows
-
-void LinkSession::setHints(const QString& linkButton, const QString& main)
-{
-    linkButtonHint_ = linkButton;
-    mainHint_ = main;
-    Q_EMIT hintsChanged(linkButtonHint_, mainHint_);
-}
-
-void LinkSession::setLinkButtonImage(int image)
-{
-    if (image == linkButtonImage_) return;
-    linkButtonImage_ = image;
-    Q_EMIT linkImageChanged(image);
-}
-
-void LinkSession::toggleLinkImage()
-{
-    setLinkButtonImage(linkButtonImage_ == 1 ? 2 : 1);
-}
-
-void LinkSession::clearPendingError()
-{
-    pendingErrorText_.clear();
-    beepRequested_ = false;
+    useTransport(keypad_);
+    keypadPort_.setPortName(portName);
+    return openPort(keypadPort_, true);
 }
 
 } // namespace tolvex

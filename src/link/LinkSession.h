@@ -7,9 +7,9 @@
 #include "LinkPort.h"
 #include "LinkRoute.h"
 #include "LinkState.h"
+#include "LinkTransport.h"
 #include "ModemReceiveBuffer.h"
 #include "PortSettingsRecord.h"
-#include "ProtocolConfig.h"
 #include "TimerService.h"
 
 #include <QObject>
@@ -24,6 +24,10 @@
 
 namespace tolvex {
 
+namespace test {
+struct LinkSessionTestAccess;
+}
+
 // The link session: the one object through which the program talks to the panel. It sends
 // messages in the framing of the active link, finds frames in the received bytes and hands each
 // message to the feature that owns its command code; when an answer does not come in time it
@@ -33,11 +37,12 @@ namespace tolvex {
 // than a thread: a send fills the single send slot and schedules the writer, so several sends
 // in one turn leave only the last message to be written, whole, as the panel expects.
 //
-// Three link kinds share the session: the keypad link (the serial port to an LCD keypad), the
-// TCP/IP link (`ipLink`: the same keypad frames through the relay client's outgoing queue) and
-// the modem link (`modemLink`: ModemFrames through the serial port to a modem). The later
-// features plug in through handler slots: route handlers for received messages, repeat
-// handlers per LinkState, the modem hooks and the relay sink.
+// Three transports share the session and its framing: the keypad link (the serial port to an
+// LCD keypad), the TCP/IP relay (the same keypad frames through the relay client's outgoing
+// queue) and the modem (ModemFrames through the serial port to a modem). The session drives
+// the active one through the LinkTransport interface. The state of the link is private: the
+// features change it through operations named for what happens (a request goes out, the panel
+// identified itself, the relay's data phase began), and read it through the accessors.
 class LinkSession : public QObject
 {
     Q_OBJECT
@@ -45,7 +50,6 @@ class LinkSession : public QObject
 public:
     using MessageHandler = std::function<void(const LinkMessage& message, int bodyLength)>;
     using Action = std::function<void()>;
-    using RelaySink = std::function<void(std::span<const std::uint8_t> frame)>;
 
     // The parts of the modem link and of the frame handlers that the modem dispatcher hands the
     // receive buffer (modemBuffer()) to. Missing hooks do nothing.
@@ -75,46 +79,73 @@ public:
     LinkSession(const LinkSession&) = delete;
     LinkSession& operator=(const LinkSession&) = delete;
 
-    // ---- Session state, read and written by the features on the main thread ----
-    LinkState linkState = LinkState::None;
-    ModemPhase modemPhase = ModemPhase::None;
-    // The keypad link uses the extended framing.
-    bool extendedFraming = false;
-    // The keypad version probe is over (answered or given up).
-    bool kpdVersionChecked = true;
-    // Response time-outs left before the probe gives up; 10 after each good extended frame.
-    int newRsCount = 0;
-    QString keypadVersionText;
-    // Pacing of the keypad link: 3 while a message waits to be written, 2 after the write, one
-    // less with each keypad-ready report while 1 or 2. Nothing new is sent while it is not 0.
-    int keypadBusy = 0;
-    bool panelIdentified = false;
-    bool ipLink = false;
-    bool modemLink = false;
+    // ---- The active link ----
+    LinkKind linkKind() const { return transport_->kind(); }
+    bool ipLink() const { return linkKind() == LinkKind::Relay; }
+    bool modemLink() const { return linkKind() == LinkKind::Modem; }
+    // The TCP/IP relay becomes the link (the keypad port is left to the connection step to
+    // close); the keypad link is chosen by connectKeypad, the modem by useModemLink.
+    void useRelayLink();
+    void useModemLink();
+    // The keypad link without opening its port (working without a connection).
+    void useKeypadLink();
+    RelayTransport& relay() { return relay_; }
+    const RelayTransport& relay() const { return relay_; }
+    ModemTransport& modem() { return modem_; }
+    const ModemTransport& modem() const { return modem_; }
     // Working without a connection ("Bez połączenia").
-    bool offline = false;
-    bool terminalOn = false;
-    // Ticks of the main timer since the last send; every send clears it.
-    int ticksSinceSend = 0;
-    // Body length of the last message delivered (0 for single-length commands).
-    int bodyLength = 0;
+    bool offline() const { return offline_; }
+    void setOffline(bool on) { offline_ = on; }
+
+    // ---- What the session waits for ----
+    LinkState linkState() const { return linkState_; }
+    // A feature records what it waits for when it sends a request (and Success or Stop when an
+    // answer ended it), so that a time-out repeats the right request.
+    void setLinkState(LinkState state) { linkState_ = state; }
+    ModemPhase modemPhase() const { return modemPhase_; }
+    void setModemPhase(ModemPhase phase) { modemPhase_ = phase; }
+
+    // ---- The keypad framing ----
+    // The keypad link uses the extended framing.
+    bool extendedFraming() const { return extendedFraming_; }
+    // The keypad version probe is over (answered or given up).
+    bool keypadProbeDone() const { return kpdVersionChecked_; }
+    // Response time-outs left before the probe gives up; 10 after each good extended frame.
+    int probeCredit() const { return newRsCount_; }
+    QString keypadVersionText() const { return keypadVersionText_; }
+    // The keypad-link framing of a new connection: probe the keypad in the extended framing,
+    // falling back after two unanswered time-outs.
+    void selectKeypadFraming();
+    // The extended framing without a probe (the keypad answered it on an earlier connection).
+    void useExtendedFraming();
+    // The basic framing, no probe (behind the Ethernet module).
+    void useBasicFraming();
+
+    // ---- Pacing of the keypad link ----
+    // 3 while a message waits to be written, 2 after the write, one less with each keypad-ready
+    // report while 1 or 2. Nothing new is sent while it is not 0.
+    int keypadBusy() const { return keypadBusy_; }
+    // The links that do not pace by the keypad's ready reports (modem, relay) send at once.
+    void releaseKeypadPacing() { keypadBusy_ = 0; }
+
+    // ---- The panel ----
+    bool panelIdentified() const { return panelIdentified_; }
     // The panel's three-character firmware version, set by the identification.
-    QString firmwareVersion;
+    QString firmwareVersion() const { return firmwareVersion_; }
+    void markPanelIdentified(const QString& firmwareVersion);
+    // Working without a connection: the stored system stands for the panel.
+    void assumePanelIdentified() { panelIdentified_ = true; }
+    void forgetPanel() { panelIdentified_ = false; }
+    bool terminalOn() const { return terminalOn_; }
+    void setTerminalMode(bool on) { terminalOn_ = on; }
+    // Body length of the last message delivered (0 for single-length commands).
+    int bodyLength() const { return bodyLength_; }
 
-    // Modem link: the panel answers through an external modem ("Modem zewn.").
-    bool externalPanelModem = false;
-    // Modem link: response time-outs in the dialogue (the modem link counts them modulo 16).
-    int modemSilence = 0;
-    // Modem link: response time-outs since the last user operation.
-    int modemUserRetries = 0;
-    // Modem link: the workstation's identifier, 10 hexadecimal digits.
-    QString computerIdentifierText;
-    ScramblerTable scrambler = ProtocolConfig::defaults().scrambler;
-    // TCP/IP link: the relay client's data phase is running.
-    bool tcpConnected = false;
-
-    PortSettingsRecord keypadPort = PortSettingsRecord::keypadDefaults();
-    PortSettingsRecord modemPort;
+    // ---- Keep-alive ----
+    // One tick of the main timer without a send; true (and the count starts again) when this
+    // makes `limit` quiet ticks. Every send clears the count.
+    bool quietTick(int limit);
+    int quietTicks() const { return ticksSinceSend_; }
 
     // The automatic event reading option of the event reader, and whether the first stage of
     // the configuration reading has finished: together they decide who takes event summaries.
@@ -129,14 +160,10 @@ public:
     // fall back to askKeypad. The handler of LinkState Online is the modem link's online poll.
     void setRepeatHandler(LinkState state, Action handler);
     void setModemHooks(ModemHooks hooks) { modemHooks_ = std::move(hooks); }
-    // Receives each keypad frame sent while the TCP/IP link is active (the relay client's
-    // outgoing queue, which keeps at most 255 bytes).
-    void setRelaySink(RelaySink sink) { relaySink_ = std::move(sink); }
 
     // ---- Sending ----
-    // Frames the message for the active link and fills the send slot (or hands the frame to the
-    // relay sink). False when nothing could be sent: a frame beyond the slot's 255 bytes, or no
-    // relay sink on the TCP/IP link.
+    // Frames the message for the active link and hands it to its transport. False when nothing
+    // could be sent: a frame beyond the slot's 255 bytes, or no relay client on the TCP/IP link.
     bool sendMessage(const LinkMessage& message);
     // A ready frame (a ModemFrame a feature built itself) into the send slot, unchanged.
     bool sendRaw(std::span<const std::uint8_t> bytes);
@@ -175,55 +202,57 @@ public:
     ModemReceiveBuffer& modemBuffer() { return modemBuffer_; }
 
     // ---- Ports and connecting ----
-    // Opens the port of the record (keypad or modem) unless its open flag says it is open;
-    // sets the hints; on failure with `report` raises the error text. The response timer gets
-    // 1500 ms and runs only when the port is open. True when the port is open.
-    bool openPort(PortSettingsRecord& record, bool report);
-    void closePort(PortSettingsRecord& record);
-    bool keypadPortOpen() const { return keypadPort.open; }
+    const PortSettingsRecord& keypadPort() const { return keypadPort_; }
+    const PortSettingsRecord& modemPort() const { return modemPort_; }
+    // The stored settings of the ports (the keypad port's open flag is the session's own).
+    void setKeypadPort(const PortSettingsRecord& record);
+    void setModemPort(const PortSettingsRecord& record) { modemPort_ = record; }
+    // Opens the keypad port unless its open flag says it is open. On failure with `report`
+    // the session raises portUnavailable. The response timer gets 1500 ms and runs only when
+    // the port is open. True when the port is open.
+    bool openKeypadPort(bool report);
+    void closeKeypadPort();
+    bool keypadPortOpen() const { return keypadPort_.open; }
+    // The modem's port, opened by the modem link's dialogue.
+    bool openModemPort(bool report);
+    void closeModemPort();
     // The part of a new connection common to every link kind: framing options back to the
     // basic framing, state Stop, keypad port closed, ring emptied, panel not identified.
     void resetConnectState();
-    // The keypad-link framing of a new connection: probe the keypad in the extended framing,
-    // falling back after two unanswered time-outs.
-    void selectKeypadFraming();
     // Connects through the keypad's RS socket on portName (first 6 characters kept).
     bool connectKeypad(const QString& portName);
     // The link button's menu: "Włącz" is offered only when neither the TCP/IP link nor the
     // modem link is active and the keypad port is closed; "Wyłącz" only while it is open.
-    bool canSwitchOn() const { return !ipLink && !modemLink && !keypadPort.open; }
-    bool canSwitchOff() const { return keypadPort.open; }
-
-    // ---- What the main bar shows ----
-    QString linkButtonHint() const { return linkButtonHint_; }
-    QString mainHint() const { return mainHint_; }
-    // 0 while no link is active; alternates between 1 and 2 with each message received.
-    int linkButtonImage() const { return linkButtonImage_; }
-    void setLinkButtonImage(int image);
-    // The error the operator is to see (with a beep), left for the main tick to show.
-    QString pendingErrorText() const { return pendingErrorText_; }
-    bool beepRequested() const { return beepRequested_; }
-    void clearPendingError();
+    bool canSwitchOn() const { return !ipLink() && !modemLink() && !keypadPort_.open; }
+    bool canSwitchOff() const { return keypadPort_.open; }
 
 Q_SIGNALS:
-    void hintsChanged(const QString& linkButtonHint, const QString& mainHint);
-    void linkImageChanged(int image);
-    // A port did not open and the caller asked for a report: beep and show text.
-    void errorRaised(const QString& text);
+    // The keypad port opened (name in upper case).
+    void portOpened(const QString& name);
+    // The keypad port did not open; `report`: the operator is to see it with a beep.
+    void portUnavailable(const QString& name, bool report);
     // The port was closed: the main bar disables its stop button and hides the read progress.
     void portClosed();
+    // A message or a modem frame was taken: the link indicator blinks.
+    void traffic();
     // A new connection starts: the model is to be cleared.
     void connectionReset();
 
 private:
+    friend class KeypadTransport;
+    friend struct test::LinkSessionTestAccess;
+    friend class RelayTransport;
+    friend class ModemTransport;
+
     void onRxChar(int count);
     void onPortLost();
     void feedRing(std::span<const std::uint8_t> bytes, std::size_t scanAt);
     void scanRing();
     void takeScanResult(const ScanResult& result, bool extended);
     void modemDispatch();
-    void toggleLinkImage();
-    void setHints(const QString& linkButton, const QString& main);
+    bool openPort(PortSettingsRecord& record, bool report);
+    void closePort(PortSettingsRecord& record);
+    void useTransport(LinkTransport& transport);
 
     bool fillSlot(std::span<const std::uint8_t> bytes);
     void signalWriter();
@@ -241,8 +270,28 @@ private:
     TimerService& timers_;
     DiagnosticsLog& log_;
     LinkPort& port_;
+    KeypadTransport keypad_;
+    RelayTransport relay_;
+    ModemTransport modem_;
+    LinkTransport* transport_ = &keypad_;
     Timer responseTimer_;
     int responseTimerTag_ = 0;
+
+    LinkState linkState_ = LinkState::None;
+    ModemPhase modemPhase_ = ModemPhase::None;
+    bool extendedFraming_ = false;
+    bool kpdVersionChecked_ = true;
+    int newRsCount_ = 0;
+    QString keypadVersionText_;
+    int keypadBusy_ = 0;
+    bool panelIdentified_ = false;
+    bool offline_ = false;
+    bool terminalOn_ = false;
+    int ticksSinceSend_ = 0;
+    int bodyLength_ = 0;
+    QString firmwareVersion_;
+    PortSettingsRecord keypadPort_ = PortSettingsRecord::keypadDefaults();
+    PortSettingsRecord modemPort_;
 
     std::array<std::uint8_t, 255> slot_{};
     std::size_t slotSize_ = 0;
@@ -257,15 +306,8 @@ private:
     std::array<MessageHandler, kLinkRouteSlots> routeHandlers_;
     std::array<Action, kLinkStateCount> repeatHandlers_;
     ModemHooks modemHooks_;
-    RelaySink relaySink_;
     bool eventAutoRead_ = false;
     bool firstStageDone_ = false;
-
-    QString linkButtonHint_;
-    QString mainHint_;
-    int linkButtonImage_ = 0;
-    QString pendingErrorText_;
-    bool beepRequested_ = false;
 };
 
 } // namespace tolvex

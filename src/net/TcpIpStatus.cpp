@@ -15,7 +15,7 @@ TcpIpStatus::TcpIpStatus(TimerService& timers, LinkSession& session, QObject* pa
       streamFactory_([] { return std::make_unique<TcpRelayStream>(); }),
       protocol_(ProtocolConfig::defaults()), retryTimer_(timers, kRetryMs, [this] { startClient(); })
 {
-    session_.setRelaySink([this](std::span<const std::uint8_t> frame) { queueFrame(frame); });
+    session_.relay().setSink([this](std::span<const std::uint8_t> frame) { queueFrame(frame); });
 }
 
 TcpIpStatus::~TcpIpStatus()
@@ -26,7 +26,7 @@ TcpIpStatus::~TcpIpStatus()
         auto client = std::move(client_);
         client->stop();
     }
-    session_.setRelaySink({});
+    session_.relay().setSink({});
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -37,7 +37,7 @@ void TcpIpStatus::start(const RelaySettings& settings)
     if (client_) client_->stop();
     settings_ = settings;
     queue_.clear();
-    session_.ipLink = true;
+    session_.useRelayLink();
     clientRunning_ = false;
     retryTimer_.start();
     startClient();
@@ -48,14 +48,14 @@ void TcpIpStatus::stop()
     retryTimer_.stop();
     if (client_) client_->stop();
     clientRunning_ = false;
-    session_.tcpConnected = false;
+    session_.relay().setConnected(false);
     lines_.clear();
     Q_EMIT linesCleared();
 }
 
 void TcpIpStatus::startClient()
 {
-    if (clientRunning_ || !session_.ipLink) return;
+    if (clientRunning_ || !session_.ipLink()) return;
     serverText_ = settings_.serverText();
     Q_EMIT serverTextChanged(serverText_);
     log(connectingText());
@@ -64,7 +64,7 @@ void TcpIpStatus::startClient()
     hooks.status = [this](const QString& text) { log(text); };
     hooks.takeQueue = [this] { return takeQueue(); };
     hooks.received = [this](std::span<const std::uint8_t> bytes) { session_.receiveRelayBytes(bytes); };
-    hooks.dataPhase = [this](bool on) { session_.tcpConnected = on; };
+    hooks.dataPhase = [this](bool on) { session_.relay().setConnected(on); };
     hooks.finished = [this] { onClientFinished(); };
     const std::uint32_t seed = tokenSeed_ ? *tokenSeed_ : QRandomGenerator::global()->generate();
     client_ = std::make_unique<RelayClient>(timers_, streamFactory_(), settings_, protocol_, std::move(hooks),
@@ -77,7 +77,7 @@ void TcpIpStatus::startClient()
 void TcpIpStatus::onClientFinished()
 {
     clientRunning_ = false;
-    session_.tcpConnected = false;
+    session_.relay().setConnected(false);
     if (!client_) return;
     retired_.push_back(std::move(client_));
     if (reap_ == 0)

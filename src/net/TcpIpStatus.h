@@ -44,7 +44,7 @@ public:
     static constexpr int kMaxLines = 1000;
 
     // Binds itself to the session: its relay sink fills the queue, the client's data phase sets
-    // and clears session.tcpConnected, reply bytes go to session.receiveRelayBytes.
+    // and clears the relay transport's connected flag, reply bytes go to session.receiveRelayBytes.
     TcpIpStatus(TimerService& timers, LinkSession& session, QObject* parent = nullptr);
     ~TcpIpStatus() override;
 

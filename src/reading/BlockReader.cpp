@@ -94,7 +94,7 @@ bool BlockReader::planNextStage()
     if (progress_.reading) return true;
     map_.clearAll();
     const PanelLayout& layout = model_.layout();
-    const bool after103 = firmwareLaterThan103(session_.firmwareVersion);
+    const bool after103 = firmwareLaterThan103(session_.firmwareVersion());
 
     for (;;) {
         if (!done_.identifierVerified) {
@@ -112,7 +112,7 @@ bool BlockReader::planNextStage()
         BlockRequestMap blocks;
         if (!done_.userDataRead) {
             stage = ReadStage::UserData;
-            blocks = userDataBlocks(layout, !session_.modemLink);
+            blocks = userDataBlocks(layout, !session_.modemLink());
             takeUserSlotSnapshot();
         } else if (!done_.changedUserNamesRead) {
             stage = ReadStage::ChangedUserNames;
@@ -191,13 +191,13 @@ void BlockReader::requestNextBlock()
 {
     if (!progress_.reading) {
         session_.stopResponseTimer();
-        session_.linkState = LinkState::Stop;
-        if (session_.modemLink) session_.askKeypad(); // the online polling resumes
+        session_.setLinkState(LinkState::Stop);
+        if (session_.modemLink()) session_.askKeypad(); // the online polling resumes
         return;
     }
     // The stage has ended; only its display is still up.
     if (endPause_ != 0) return;
-    if (!session_.modemLink && session_.keypadBusy != 0) return;
+    if (!session_.modemLink() && session_.keypadBusy() != 0) return;
     if (hooks_.keypadKeyRecentlyPressed && hooks_.keypadKeyRecentlyPressed()) return;
 
     const auto next = map_.first();
@@ -205,12 +205,12 @@ void BlockReader::requestNextBlock()
         finishStage();
         return;
     }
-    session_.linkState = LinkState::BlockRead;
+    session_.setLinkState(LinkState::BlockRead);
     const BlockAddress where = blockAddressOf(*next, model_.largePanel());
-    if (session_.modemLink) {
+    if (session_.modemLink()) {
         const ModemFrame frame =
-            buildModemBlockRequest(modemBlockWord(where), session_.computerIdentifierText,
-                                   static_cast<std::uint8_t>(timers_.nowMs() & 0xFF), session_.scrambler);
+            buildModemBlockRequest(modemBlockWord(where), session_.modem().computerIdentifier(),
+                                   static_cast<std::uint8_t>(timers_.nowMs() & 0xFF), session_.modem().scrambler());
         session_.sendRaw(frame.bytes());
     } else {
         const UserCodeBytes code = hooks_.operatorCode ? hooks_.operatorCode() : UserCodeBytes{};
@@ -222,8 +222,8 @@ void BlockReader::requestNextBlock()
 
 void BlockReader::finishStage()
 {
-    session_.linkState = LinkState::Success;
-    if (session_.modemLink) session_.askKeypad(); // the online polling resumes
+    session_.setLinkState(LinkState::Success);
+    if (session_.modemLink()) session_.askKeypad(); // the online polling resumes
     Q_EMIT namesChanged();
 
     const ReadStage stage = progress_.stage;
@@ -309,7 +309,7 @@ void BlockReader::onBlockMessage(const LinkMessage& message)
     }
 
     const std::uint32_t idBlock = model_.layout().commIdentifier / kBlockSize;
-    const bool checkId = block == idBlock && !done_.identifierVerified && !session_.modemLink;
+    const bool checkId = block == idBlock && !done_.identifierVerified && !session_.modemLink();
     QString storedIdentifier;
     if (checkId)
         storedIdentifier = hooks_.systemIdentifier ? hooks_.systemIdentifier()
@@ -386,7 +386,7 @@ void BlockReader::abortStage()
         markDone(progress_.stage);
         map_.clearAll();
         session_.stopResponseTimer();
-        session_.linkState = LinkState::Stop;
+        session_.setLinkState(LinkState::Stop);
         endReadingDisplay();
     }
 }

@@ -33,7 +33,7 @@ void BlockReader::onReadFrame()
         session_.startResponseTimer();
         return;
     }
-    session_.modemSilence = 0;
+    session_.modem().clearSilence();
     if (buffer.count() - at < kReadFrameSize) {
         session_.startResponseTimer();
         return;
@@ -42,7 +42,7 @@ void BlockReader::onReadFrame()
 
     std::array<std::uint8_t, kHeadSize> head{};
     std::copy_n(frameBytes.begin(), head.size(), head.begin());
-    unscramble(head, session_.scrambler);
+    unscramble(head, session_.modem().scrambler());
     const ModemBlockWord word = decodeModemBlockWord(head[5], head[6]);
     const auto expected = map_.first();
     const bool wanted = expected && word.countCode == 0 &&
@@ -56,7 +56,7 @@ void BlockReader::onReadFrame()
 
     std::array<std::uint8_t, kReadFrameSize> frame{};
     std::copy_n(frameBytes.begin(), frame.size(), frame.begin());
-    unscramble(frame, session_.scrambler);
+    unscramble(frame, session_.modem().scrambler());
     log_.add(QStringLiteral("RD: HEADER OK"));
     const auto data = std::span<const std::uint8_t>(frame).subspan(kDataOffset, kBlockSize);
     std::uint8_t xorCheck = 0;

@@ -163,7 +163,7 @@ void Workstation::stop()
 {
     tick_.reset();
     relay.stop();
-    session.closePort(session.keypadPort);
+    session.closeKeypadPort();
 }
 
 void Workstation::tick()
@@ -185,7 +185,7 @@ void Workstation::dropTheLink()
     linkDropped_ = true;
     tick_.reset();
     relay.stop();
-    session.closePort(session.keypadPort);
+    session.closeKeypadPort();
 }
 
 // ---- KeypadHost ----
@@ -197,7 +197,7 @@ void Workstation::queueKeypadMessage(const KeypadMessage& message)
 
 bool Workstation::panelIdentified() const
 {
-    return session.panelIdentified;
+    return session.panelIdentified();
 }
 
 bool Workstation::operatorLoggedIn() const
@@ -207,12 +207,12 @@ bool Workstation::operatorLoggedIn() const
 
 bool Workstation::modemLink() const
 {
-    return session.modemLink;
+    return session.modemLink();
 }
 
 QString Workstation::keypadVersionText() const
 {
-    return session.keypadVersionText;
+    return session.keypadVersionText();
 }
 
 bool Workstation::identificationBlockedByWindow() const
@@ -224,13 +224,12 @@ bool Workstation::identificationBlockedByWindow() const
 
 void Workstation::setTerminalMode(bool on)
 {
-    session.terminalOn = on;
+    session.setTerminalMode(on);
 }
 
 void Workstation::setPanelIdentified(const QString& firmwareVersion)
 {
-    session.panelIdentified = true;
-    session.firmwareVersion = firmwareVersion;
+    session.markPanelIdentified(firmwareVersion);
 }
 
 void Workstation::markCommunicationVerified()
@@ -287,12 +286,12 @@ void Workstation::setTroublesTimer(bool troublesPresent)
 
 bool Workstation::offline() const
 {
-    return session.offline;
+    return session.offline();
 }
 
 bool Workstation::ipLink() const
 {
-    return session.ipLink;
+    return session.ipLink();
 }
 
 void Workstation::requestOwnRecord(const QString& code)
@@ -342,7 +341,7 @@ void Workstation::closedWithoutOperator()
     // ends with "Auto", or offers the systems again), so the link is closed quietly.
     tick_.reset();
     relay.stop();
-    session.closePort(session.keypadPort);
+    session.closeKeypadPort();
     Q_EMIT loginAbandoned();
 }
 

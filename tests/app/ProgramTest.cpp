@@ -106,8 +106,8 @@ TEST_F(ProgramFixture, WorkingWithoutConnectionOpensTheSystemAsUser253)
 
     Workstation& ws = p.workstation();
     EXPECT_EQ(p.loggedInUser(), 253);
-    EXPECT_TRUE(ws.session.offline);
-    EXPECT_TRUE(ws.session.panelIdentified);
+    EXPECT_TRUE(ws.session.offline());
+    EXPECT_TRUE(ws.session.panelIdentified());
     EXPECT_FALSE(ws.session.keypadPortOpen());
     EXPECT_EQ(p.currentSystemFolder(), QStringLiteral("Biuro"));
     EXPECT_EQ(ws.model.readText(workstation::kSystemName, workstation::kSystemNameWidth),
@@ -176,7 +176,7 @@ TEST_F(ProgramFixture, AutomaticStartFollowsTheCommandLine)
         EXPECT_FALSE(pol.isVisible()) << "the dialog is only prepared";
         EXPECT_EQ(pol.currentConnection(), c.connection);
         EXPECT_EQ(pol.currentSystemFolder(), c.folder);
-        EXPECT_EQ(program->workstation().session.offline, c.opensOffline);
+        EXPECT_EQ(program->workstation().session.offline(), c.opensOffline);
         EXPECT_EQ(program->currentSystemFolder(), c.opensOffline ? c.folder : QString());
         EXPECT_EQ(errors, c.opensOffline ? QStringList{} : QStringList{missingPort});
         EXPECT_EQ(program->bar().menu().diagnostics->isVisible(), c.serviceEntry);
@@ -252,7 +252,7 @@ TEST_F(ProgramFixture, TheTcpIpChoiceStartsTheRelayClientAndShowsItsStatus)
     Program& p = makeProgram();
     throughSplash();
     ASSERT_TRUE(startFromDialog(SystemsCatalog::kTcpIpEntry, QStringLiteral("Biuro")));
-    EXPECT_TRUE(p.workstation().session.ipLink);
+    EXPECT_TRUE(p.workstation().session.ipLink());
     EXPECT_TRUE(p.window(QStringLiteral("TForm3"))->isVisible());
     EXPECT_TRUE(p.settings().tcpIpLinkCurrent);
     ticks(2); // the link's own step names it
@@ -359,8 +359,8 @@ TEST_F(ProgramFixture, LoggingInAgainStoresTheSystemAndStartsOver)
     p.bar().menu().loginAgain->trigger();
     EXPECT_EQ(storedSystemName(systemPath(QStringLiteral("Biuro"))), QStringLiteral("Nowa"));
     EXPECT_EQ(p.loggedInUser(), -1);
-    EXPECT_FALSE(p.workstation().session.offline);
-    EXPECT_FALSE(p.workstation().session.panelIdentified);
+    EXPECT_FALSE(p.workstation().session.offline());
+    EXPECT_FALSE(p.workstation().session.panelIdentified());
     EXPECT_FALSE(p.bar().toolButtonMan()->isEnabled());
     EXPECT_EQ(p.phase(), Program::MainPhase::RestoreBar);
     EXPECT_TRUE(errors.isEmpty()) << "the port is opened without a report";

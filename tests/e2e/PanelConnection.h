@@ -41,8 +41,8 @@ public:
         session.setRouteHandler(LinkRoute::Keypad, [this](const LinkMessage& m, int) {
             if (m.command() == 34 && m.size() >= 5) {
                 identification = m;
-                session.panelIdentified = true;
-                session.firmwareVersion = QString::fromLatin1(reinterpret_cast<const char*>(m.bytes().data()) + 2, 3);
+                session.assumePanelIdentified();
+                session.markPanelIdentified(QString::fromLatin1(reinterpret_cast<const char*>(m.bytes().data()) + 2, 3));
                 model.selectPanelType(static_cast<std::uint8_t>(m.byte(1) - '0'));
             }
         });
@@ -50,7 +50,7 @@ public:
 
     ~PanelConnection()
     {
-        session.closePort(session.keypadPort);
+        session.closeKeypadPort();
         if (panel.state() != QProcess::NotRunning) {
             panel.terminate();
             if (!panel.waitForFinished(5000))

@@ -26,17 +26,17 @@ TEST_F(PanelLinkEndToEnd, ProbeIdentificationAndAScriptedAlarmOverAPseudoTermina
 {
     PanelConnection c({"--type", "128", "--firmware", "104"});
     ASSERT_FALSE(c.ptyPath.isEmpty()) << "panelsim printed no pty path";
-    ASSERT_TRUE(c.connect()) << c.session.pendingErrorText().toStdString();
+    ASSERT_TRUE(c.connect()) << "the pseudo-terminal " << c.ptyPath.toStdString() << " did not open";
 
     // The keypad answers the version probe, so the session stays in the extended framing.
-    ASSERT_TRUE(PanelConnection::waitFor([&] { return c.session.kpdVersionChecked; }));
-    EXPECT_TRUE(c.session.extendedFraming);
-    EXPECT_FALSE(c.session.keypadVersionText.isEmpty());
-    EXPECT_TRUE(c.log.lines().contains("KPD VER: " + c.session.keypadVersionText));
+    ASSERT_TRUE(PanelConnection::waitFor([&] { return c.session.keypadProbeDone(); }));
+    EXPECT_TRUE(c.session.extendedFraming());
+    EXPECT_FALSE(c.session.keypadVersionText().isEmpty());
+    EXPECT_TRUE(c.log.lines().contains("KPD VER: " + c.session.keypadVersionText()));
 
-    ASSERT_TRUE(PanelConnection::waitFor([&] { return c.session.panelIdentified; }));
+    ASSERT_TRUE(PanelConnection::waitFor([&] { return c.session.panelIdentified(); }));
     EXPECT_EQ(c.identification.byte(1), '3');
-    EXPECT_EQ(c.session.firmwareVersion, "104");
+    EXPECT_EQ(c.session.firmwareVersion(), "104");
     EXPECT_EQ(c.model.panelType(), 3);
 
     QSignalSpy refresh(&c.live, &LiveState::alarmRefresh);
@@ -53,10 +53,10 @@ TEST_F(PanelLinkEndToEnd, ProbeIdentificationAndAScriptedAlarmOverAPseudoTermina
 TEST_F(PanelLinkEndToEnd, OldKeypadFallsBackToTheBasicFramingAndStillIdentifies)
 {
     PanelConnection c({"--type", "24", "--firmware", "102", "--basic-only"});
-    ASSERT_TRUE(c.connect()) << c.session.pendingErrorText().toStdString();
-    ASSERT_TRUE(PanelConnection::waitFor([&] { return c.session.panelIdentified; }))
+    ASSERT_TRUE(c.connect()) << "the pseudo-terminal " << c.ptyPath.toStdString() << " did not open";
+    ASSERT_TRUE(PanelConnection::waitFor([&] { return c.session.panelIdentified(); }))
         << c.log.lines().mid(std::max<qsizetype>(0, c.log.lines().size() - 40)).join('\n').toStdString();
-    EXPECT_FALSE(c.session.extendedFraming);
+    EXPECT_FALSE(c.session.extendedFraming());
     EXPECT_TRUE(c.log.lines().contains("Check KPD Version TIMEOUT"));
     EXPECT_EQ(c.model.panelType(), 0);
 

@@ -55,7 +55,7 @@ TEST(RelayThroughMorvelsrv, WorkstationLogsInIdentifiesAndReadsNamesWhileASecond
     Workstation ws(clock, log, unusedSerial);
     ws.relay.setTokenSeed(20240611);
     ASSERT_TRUE(ws.connectRelay(relayAt(server.port(), kAccessCode), QStringLiteral("12345")));
-    ASSERT_TRUE(spinUntil([&] { return ws.session.tcpConnected; })) << statusLines(ws).toStdString();
+    ASSERT_TRUE(spinUntil([&] { return ws.session.relay().connected(); })) << statusLines(ws).toStdString();
     ASSERT_TRUE(server.waitForLog(QStringLiteral(" : Connected IP: 127.0.0.1")));
 
     QTcpSocket second;
@@ -70,15 +70,15 @@ TEST(RelayThroughMorvelsrv, WorkstationLogsInIdentifiesAndReadsNamesWhileASecond
     EXPECT_TRUE(server.waitForLog(QStringLiteral(" : Server Busy! IP: 127.0.0.1 Disconnected")));
     EXPECT_FALSE(ws.blocks.everythingRead()) << "the rest of the sequence is to run after the refusal";
 
-    spinUntil([&] { return ws.session.panelIdentified && ws.blocks.everythingRead(); }, 300000);
+    spinUntil([&] { return ws.session.panelIdentified() && ws.blocks.everythingRead(); }, 300000);
 
     EXPECT_EQ(ws.users.loggedInUser(), 255);
-    EXPECT_TRUE(ws.session.panelIdentified);
+    EXPECT_TRUE(ws.session.panelIdentified());
     EXPECT_EQ(ws.model.panelType(), 0);
     EXPECT_TRUE(ws.blocks.everythingRead());
     EXPECT_EQ(ws.model.nameOf(ws.model.layout().zoneNames, 1).trimmed().toStdString(), "Drzwi wejściowe");
     // The first client was never dropped or replaced while the other was refused.
-    EXPECT_TRUE(ws.session.tcpConnected);
+    EXPECT_TRUE(ws.session.relay().connected());
     EXPECT_EQ(linesWith(ws, TcpIpStatus::connectingText()), 1) << statusLines(ws).toStdString();
     EXPECT_EQ(linesWith(ws, QStringLiteral("Zerwano")), 0) << statusLines(ws).toStdString();
     // The operator's announcement after the login reached the server, which logged it.
@@ -108,7 +108,7 @@ TEST(RelayThroughMorvelsrv, WrongKeyIsRefusedAndLoggedWithoutTheCode)
 
     const QString dropped = QStringLiteral(": Zerwano połączenie (błędne hasło?) (");
     EXPECT_TRUE(spinUntil([&] { return linesWith(ws, dropped) > 0; })) << statusLines(ws).toStdString();
-    EXPECT_FALSE(ws.session.tcpConnected);
+    EXPECT_FALSE(ws.session.relay().connected());
     ws.stop();
 
     EXPECT_TRUE(server.waitForLog(QStringLiteral(" : IP: 127.0.0.1 Bad login - Access denied")))

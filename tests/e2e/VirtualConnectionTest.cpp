@@ -24,7 +24,7 @@ struct VirtualConnection
                                 [this](const LinkMessage& m, int bodyLength) { live.onStateMessage(m, bodyLength); });
         session.setRouteHandler(LinkRoute::Keypad, [this](const LinkMessage& m, int) {
             if (m.command() == 34 && m.size() >= 2) {
-                session.panelIdentified = true;
+                session.assumePanelIdentified();
                 model.selectPanelType(static_cast<std::uint8_t>(m.byte(1) - '0'));
             }
         });
@@ -53,9 +53,9 @@ TEST(VirtualConnection, ProbeIdentificationAndAlarmForEveryPanelTypeAndFraming)
             ASSERT_TRUE(c.session.connectKeypad(QStringLiteral("COM3")));
             c.session.askKeypad();
             c.timers.advanceBy(10'000);
-            EXPECT_TRUE(c.session.kpdVersionChecked);
-            EXPECT_EQ(c.session.extendedFraming, extended);
-            EXPECT_TRUE(c.session.panelIdentified);
+            EXPECT_TRUE(c.session.keypadProbeDone());
+            EXPECT_EQ(c.session.extendedFraming(), extended);
+            EXPECT_TRUE(c.session.panelIdentified());
             EXPECT_EQ(c.model.panelType(), type);
 
             const int zone = c.model.layout().zoneCount; // the last zone: the 5-byte form on large panels
@@ -86,7 +86,7 @@ TEST(VirtualConnection, SeededLineFaultsDelayButNeverBreakTheConnection)
         ASSERT_TRUE(c.session.connectKeypad(QStringLiteral("COM3")));
         c.session.askKeypad();
         c.timers.advanceBy(60'000);
-        ASSERT_TRUE(c.session.panelIdentified);
+        ASSERT_TRUE(c.session.panelIdentified());
         EXPECT_EQ(c.model.panelType(), options.type);
 
         const int zone = c.model.layout().zoneCount;

@@ -32,7 +32,7 @@ struct Sequence
     {
         for (int s = 0; s < 3600; ++s) {
             timers.advanceBy(1000);
-            if (ws.session.panelIdentified && ws.blocks.everythingRead())
+            if (ws.session.panelIdentified() && ws.blocks.everythingRead())
                 return true;
         }
         return false;
@@ -82,14 +82,14 @@ TEST(WholeSequence, LoginIdentificationAndEveryReadingStageForEachPanelType)
             for (const QString& line : s.log.lines())
                 if (!line.startsWith(QStringLiteral("--NEW-RS")))
                     trace << line;
-            ASSERT_TRUE(read) << "user " << s.ws.users.loggedInUser() << " identified " << s.ws.session.panelIdentified
-                              << " state " << int(s.ws.session.linkState) << " login shown " << s.ws.login.shown()
+            ASSERT_TRUE(read) << "user " << s.ws.users.loggedInUser() << " identified " << s.ws.session.panelIdentified()
+                              << " state " << int(s.ws.session.linkState()) << " login shown " << s.ws.login.shown()
                               << " errors " << s.takeErrors().join('|').toStdString() << "\n"
                               << trace.mid(std::max<qsizetype>(0, trace.size() - 40)).join('\n').toStdString();
 
             EXPECT_EQ(s.ws.users.loggedInUser(), 255);
             EXPECT_EQ(s.ws.model.panelType(), type);
-            EXPECT_EQ(s.ws.session.firmwareVersion, options.firmware);
+            EXPECT_EQ(s.ws.session.firmwareVersion(), options.firmware);
             EXPECT_TRUE(s.takeErrors().isEmpty());
 
             // The names the panel holds are now the workstation's.
@@ -165,7 +165,7 @@ TEST(WholeSequence, WrongCodeIsRefusedAndFourRefusalsCloseThePasswordWindow)
             s.timers.advanceBy(5000);
         }
         EXPECT_LT(s.ws.users.loggedInUser(), 1);
-        EXPECT_FALSE(s.ws.session.panelIdentified);
+        EXPECT_FALSE(s.ws.session.panelIdentified());
         EXPECT_GE(s.beeps, 1);
     }
 }
@@ -181,7 +181,7 @@ TEST(WholeSequence, PanelWithAnotherIdentifierIsWarnedAboutAndItsIdentifierNotKe
         Sequence s(options);
         ASSERT_TRUE(s.ws.connectKeypad(QStringLiteral("COM3"), QStringLiteral("12345")));
         s.timers.advanceBy(120'000);
-        ASSERT_TRUE(s.ws.session.panelIdentified);
+        ASSERT_TRUE(s.ws.session.panelIdentified());
         EXPECT_TRUE(s.takeErrors().contains(BlockReader::identifierWarningText()));
         EXPECT_EQ(s.ws.model.hexField(s.ws.model.layout().commIdentifier), "0000000000");
     }
@@ -203,7 +203,7 @@ TEST(WholeSequence, UnsupportedFirmwareAndTheOlderPanelAreRefusedAndTheLinkDropp
         ASSERT_TRUE(s.ws.connectKeypad(QStringLiteral("COM3"), QStringLiteral("12345")));
         s.timers.advanceBy(60'000);
         EXPECT_TRUE(s.ws.linkDropped());
-        EXPECT_FALSE(s.ws.session.panelIdentified);
+        EXPECT_FALSE(s.ws.session.panelIdentified());
         EXPECT_FALSE(s.ws.session.keypadPortOpen());
         const QStringList errors = s.takeErrors();
         ASSERT_FALSE(errors.isEmpty());

@@ -35,11 +35,11 @@ TEST(WorkstationOverPty, LoginIdentificationAndReadingFromPanelsim)
     guard.start();
     QTimer wake;
     wake.start(50);
-    while (!(ws.session.panelIdentified && ws.blocks.everythingRead()) && guard.elapsed() < 240000)
+    while (!(ws.session.panelIdentified() && ws.blocks.everythingRead()) && guard.elapsed() < 240000)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 
     EXPECT_EQ(ws.users.loggedInUser(), 255);
-    EXPECT_TRUE(ws.session.panelIdentified);
+    EXPECT_TRUE(ws.session.panelIdentified());
     EXPECT_EQ(ws.model.panelType(), 0);
     EXPECT_TRUE(ws.blocks.everythingRead());
     EXPECT_FALSE(ws.model.nameOf(ws.model.layout().zoneNames, 1).trimmed().isEmpty());

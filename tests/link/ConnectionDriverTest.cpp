@@ -1,3 +1,4 @@
+#include "LinkSessionTestAccess.h"
 #include "ConnectionDriver.h"
 
 #include "SessionFixture.h"
@@ -37,8 +38,8 @@ protected:
     {
         openBasicLink();
         user = 3;
-        session.panelIdentified = true;
-        session.keypadBusy = 0;
+        session.assumePanelIdentified();
+        session.releaseKeypadPacing();
     }
 
     int user = -1;
@@ -63,7 +64,7 @@ TEST_F(ConnectionDriverTest, NoLinkStopsTheResponseTimerAndPromptsNobody)
     ticks(1);
     EXPECT_FALSE(session.responseTimerActive());
     EXPECT_EQ(passwordPrompts, 0);
-    EXPECT_EQ(session.linkButtonImage(), 0);
+    EXPECT_FALSE(driver->linkIndicatorUp());
 }
 
 TEST_F(ConnectionDriverTest, OpenLinkPromptsForLoginAndSubmitsACommandLinePasswordOnce)
@@ -73,7 +74,7 @@ TEST_F(ConnectionDriverTest, OpenLinkPromptsForLoginAndSubmitsACommandLinePasswo
     ticks(2);
     EXPECT_EQ(passwordPrompts, 2);
     EXPECT_EQ(submitted, "1234");
-    EXPECT_EQ(session.linkButtonImage(), 1);
+    EXPECT_TRUE(driver->linkIndicatorUp());
     EXPECT_EQ(driver->linkName, "3");
 }
 
@@ -98,7 +99,7 @@ TEST_F(ConnectionDriverTest, SilentKeypadIsReportedOnceAfter99TicksAndAgainOnlyA
 TEST_F(ConnectionDriverTest, IdentifiedPanelIsNotWatchedForSilence)
 {
     openBasicLink();
-    session.panelIdentified = true;
+    session.assumePanelIdentified();
     ticks(200);
     EXPECT_TRUE(errors.empty());
 }
@@ -107,12 +108,12 @@ TEST_F(ConnectionDriverTest, TroublesKeepAliveAfter15QuietTicksAndAnyRequestPost
 {
     identifiedAndLoggedIn();
     session.stopResponseTimer();
-    session.ticksSinceSend = 0;
+    LinkSessionTestAccess::setQuietTicks(session, 0);
     ticks(14);
     EXPECT_EQ(troubleRefreshes, 0);
     session.sendMessage(LinkMessage(0x09)); // any request clears the count
     timers.advanceBy(1000);
-    session.keypadBusy = 0;
+    session.releaseKeypadPacing();
     ticks(14);
     EXPECT_EQ(troubleRefreshes, 0);
     ticks(1);
@@ -123,15 +124,15 @@ TEST_F(ConnectionDriverTest, KeypadLinkWaitsForTheKeypadButTheTcpLinkNever)
 {
     identifiedAndLoggedIn();
     stagesLeft = 5;
-    session.keypadBusy = 2;
+    LinkSessionTestAccess::setKeypadBusy(session, 2);
     ticks(1);
     EXPECT_EQ(stagesPlanned, 0);
     EXPECT_EQ(driver->diagnosticsRsText, "RsNotReady=2");
 
-    session.ipLink = true;
-    session.keypadBusy = 2;
+    session.useRelayLink();
+    LinkSessionTestAccess::setKeypadBusy(session, 2);
     ticks(1);
-    EXPECT_EQ(session.keypadBusy, 0);
+    EXPECT_EQ(session.keypadBusy(), 0);
     EXPECT_EQ(stagesPlanned, 1);
     EXPECT_FALSE(session.keypadPortOpen()); // the TCP/IP link closes the keypad port
 }
@@ -157,7 +158,7 @@ TEST_F(ConnectionDriverTest, EventReadingStartsOnlyWithTheEventRightOnceNothingI
         if (c.expectedReadings == 0) {
             EXPECT_FALSE(session.responseTimerActive());
         }
-        session.closePort(session.keypadPort);
+        session.closeKeypadPort();
     }
 }
 

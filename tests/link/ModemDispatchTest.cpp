@@ -1,3 +1,4 @@
+#include "LinkSessionTestAccess.h"
 #include "SessionFixture.h"
 
 #include <gtest/gtest.h>
@@ -38,9 +39,11 @@ class ModemDispatchTest : public SessionTest, public testing::WithParamInterface
 protected:
     void SetUp() override
     {
-        session.modemLink = true;
-        session.modemPort.setPortName(QStringLiteral("COM4"));
-        ASSERT_TRUE(session.openPort(session.modemPort, false));
+        session.useModemLink();
+        PortSettingsRecord modemPort = session.modemPort();
+        modemPort.setPortName(QStringLiteral("COM4"));
+        session.setModemPort(modemPort);
+        ASSERT_TRUE(session.openModemPort(false));
         const auto record = [this](const char* name) { return [this, name] { calls.emplace_back(name); }; };
         session.setModemHooks({record("initStep"), record("modemReceive"), record("carrierLost"),
                                record("shortAnswer"), record("readFrame"), record("eventFrame"),
@@ -53,10 +56,10 @@ protected:
 TEST_P(ModemDispatchTest, HandsTheBufferToItsOwner)
 {
     const DispatchCase& c = GetParam();
-    session.linkState = c.state;
-    session.modemPhase = c.phase;
-    session.keypadPort.open = c.keypadOpenFlag;
-    session.modemSilence = 9;
+    session.setLinkState(c.state);
+    session.setModemPhase(c.phase);
+    LinkSessionTestAccess::setKeypadPortOpenFlag(session, c.keypadOpenFlag);
+    LinkSessionTestAccess::setModemSilence(session, 9);
     log.clear();
 
     port.inject(c.received);
@@ -196,12 +199,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(SessionTest, AnUnexpectedModemFrameClearsTheSilenceCount)
 {
-    session.modemLink = true;
-    ASSERT_TRUE(session.openPort(session.modemPort, false));
-    session.linkState = LinkState::Success;
-    session.modemSilence = 9;
+    session.useModemLink();
+    ASSERT_TRUE(session.openModemPort(false));
+    session.setLinkState(LinkState::Success);
+    LinkSessionTestAccess::setModemSilence(session, 9);
     port.inject(frameStart("ol", 8));
-    EXPECT_EQ(session.modemSilence, 0);
+    EXPECT_EQ(session.modem().silence(), 0);
 }
 
 TEST(ModemReceiveBuffer, AFullBufferDropsItsOldestBytes)

@@ -1,3 +1,4 @@
+#include "LinkSessionTestAccess.h"
 #include "SessionFixture.h"
 
 #include <gtest/gtest.h>
@@ -11,26 +12,26 @@ TEST_F(SessionTest, ConnectingThroughAKeypadProbesInTheExtendedFramingOnAFreshLi
 {
     int resets = 0;
     QObject::connect(&session, &LinkSession::connectionReset, [&resets] { ++resets; });
-    session.panelIdentified = true;
-    session.keypadVersionText = QStringLiteral("old");
+    session.assumePanelIdentified();
+    LinkSessionTestAccess::setKeypadVersionText(session, QStringLiteral("old"));
     session.ring().append(Bytes{1, 2, 3});
-    session.linkState = LinkState::Success;
+    session.setLinkState(LinkState::Success);
 
     ASSERT_TRUE(session.connectKeypad(QStringLiteral("com12345")));
     EXPECT_EQ(resets, 1);
-    EXPECT_EQ(session.linkState, LinkState::Stop);
-    EXPECT_TRUE(session.extendedFraming);
-    EXPECT_FALSE(session.kpdVersionChecked);
-    EXPECT_EQ(session.newRsCount, 2);
-    EXPECT_FALSE(session.ipLink);
-    EXPECT_FALSE(session.panelIdentified);
-    EXPECT_TRUE(session.keypadVersionText.isEmpty());
+    EXPECT_EQ(session.linkState(), LinkState::Stop);
+    EXPECT_TRUE(session.extendedFraming());
+    EXPECT_FALSE(session.keypadProbeDone());
+    EXPECT_EQ(session.probeCredit(), 2);
+    EXPECT_FALSE(session.ipLink());
+    EXPECT_FALSE(session.panelIdentified());
+    EXPECT_TRUE(session.keypadVersionText().isEmpty());
     EXPECT_EQ(session.ring().pending(), 0u);
-    EXPECT_EQ(session.keypadPort.portName, QStringLiteral("com123"));
-    EXPECT_TRUE(session.keypadPort.open);
+    EXPECT_EQ(session.keypadPort().portName, QStringLiteral("com123"));
+    EXPECT_TRUE(session.keypadPort().open);
 }
 
-TEST_F(SessionTest, OpeningAppliesTheRecordAndShowsThePortInTheHints)
+TEST_F(SessionTest, OpeningAppliesTheRecordAndTellsWhatHappenedToThePort)
 {
     PortSettingsRecord record;
     record.portName = QStringLiteral("com5");
@@ -40,10 +41,16 @@ TEST_F(SessionTest, OpeningAppliesTheRecordAndShowsThePortInTheHints)
     record.databits = da7;
     record.dtr = true;
     record.rts = false;
-    session.panelIdentified = true;
+    session.assumePanelIdentified();
+    QStringList events;
+    QObject::connect(&session, &LinkSession::portOpened, [&events](const QString& name) { events << "open " + name; });
+    QObject::connect(&session, &LinkSession::portClosed, [&events] { events << "closed"; });
+    QObject::connect(&session, &LinkSession::portUnavailable,
+                     [&events](const QString& name, bool report) { events << "unavailable " + name + (report ? " !" : ""); });
 
-    ASSERT_TRUE(session.openPort(record, true));
-    EXPECT_TRUE(record.open);
+    session.setKeypadPort(record);
+    ASSERT_TRUE(session.openKeypadPort(true));
+    EXPECT_TRUE(session.keypadPort().open);
     EXPECT_EQ(port.name, QStringLiteral("com5"));
     EXPECT_EQ(port.baudRate, cbr19200);
     EXPECT_EQ(port.parity, paEven);
@@ -51,58 +58,40 @@ TEST_F(SessionTest, OpeningAppliesTheRecordAndShowsThePortInTheHints)
     EXPECT_EQ(port.databits, da7);
     EXPECT_EQ(port.dtr, 1);
     EXPECT_EQ(port.rts, 0);
-    EXPECT_FALSE(session.panelIdentified);
-    EXPECT_EQ(session.linkButtonHint(), QStringLiteral("Port COM5 aktywny"));
-    EXPECT_EQ(session.mainHint(), QStringLiteral("Tolvex na COM5"));
+    EXPECT_FALSE(session.panelIdentified());
     EXPECT_TRUE(session.responseTimerActive());
     EXPECT_EQ(session.responseTimerInterval(), 1500);
     EXPECT_EQ(session.responseTimerTag(), 1500);
-    EXPECT_TRUE(session.pendingErrorText().isEmpty());
+    EXPECT_EQ(events, QStringList{QStringLiteral("open COM5")});
 
     // An open record is not opened again.
-    ASSERT_TRUE(session.openPort(record, true));
+    ASSERT_TRUE(session.openKeypadPort(true));
     EXPECT_EQ(port.opens, 1);
 
-    int closed = 0;
-    QObject::connect(&session, &LinkSession::portClosed, [&closed] { ++closed; });
-    session.linkState = LinkState::Success;
-    session.closePort(record);
-    EXPECT_EQ(closed, 1);
-    EXPECT_FALSE(record.open);
+    session.setLinkState(LinkState::Success);
+    session.closeKeypadPort();
+    EXPECT_FALSE(session.keypadPort().open);
     EXPECT_FALSE(port.isOpen());
-    EXPECT_EQ(session.linkState, LinkState::Stop);
-    EXPECT_EQ(session.linkButtonHint(), QStringLiteral("Port COM nieaktywny"));
-    EXPECT_EQ(session.mainHint(), QStringLiteral("Tolvex"));
-
-    session.offline = true;
-    ASSERT_TRUE(session.openPort(record, false));
-    EXPECT_EQ(session.mainHint(), QStringLiteral("Tolvex - bez połączenia"));
-    session.closePort(record);
-    EXPECT_EQ(session.mainHint(), QStringLiteral("Tolvex - bez połączenia"));
+    EXPECT_EQ(session.linkState(), LinkState::Stop);
+    EXPECT_EQ(events.last(), QStringLiteral("closed"));
 }
 
 TEST_F(SessionTest, APortThatDoesNotOpenIsReportedOnlyWhenAsked)
 {
     port.openSucceeds = false;
-    QStringList errors;
-    QObject::connect(&session, &LinkSession::errorRaised, [&errors](const QString& t) { errors << t; });
+    QStringList reported;
+    QObject::connect(&session, &LinkSession::portUnavailable, [&reported](const QString& name, bool report) {
+        if (report) reported << name;
+    });
 
-    EXPECT_FALSE(session.openPort(session.keypadPort, false));
-    EXPECT_TRUE(errors.isEmpty());
-    EXPECT_FALSE(session.beepRequested());
+    EXPECT_FALSE(session.openKeypadPort(false));
+    EXPECT_TRUE(reported.isEmpty());
 
     EXPECT_FALSE(session.connectKeypad(QStringLiteral("com7")));
-    const QString text = QStringLiteral("Port COM7 niedostępny lub już w użyciu. ");
-    EXPECT_EQ(errors, QStringList{text});
-    EXPECT_EQ(session.pendingErrorText(), text);
-    EXPECT_TRUE(session.beepRequested());
-    EXPECT_EQ(session.linkButtonHint(), QStringLiteral("Port COM nieaktywny"));
-    EXPECT_FALSE(session.keypadPort.open);
-    EXPECT_EQ(session.linkState, LinkState::Stop);
+    EXPECT_EQ(reported, QStringList{QStringLiteral("COM7")});
+    EXPECT_FALSE(session.keypadPort().open);
+    EXPECT_EQ(session.linkState(), LinkState::Stop);
     EXPECT_FALSE(session.responseTimerActive());
-    session.clearPendingError();
-    EXPECT_TRUE(session.pendingErrorText().isEmpty());
-    EXPECT_FALSE(session.beepRequested());
 }
 
 TEST_F(SessionTest, AVanishedPortIsClosedAndCanBeOpenedAgain)
@@ -112,13 +101,12 @@ TEST_F(SessionTest, AVanishedPortIsClosedAndCanBeOpenedAgain)
     timers.advanceBy(100);
     port.vanish();
     EXPECT_TRUE(logHas(QStringLiteral("Port COM3 odłączony")));
-    EXPECT_FALSE(session.keypadPort.open);
-    EXPECT_EQ(session.linkState, LinkState::Stop);
-    EXPECT_EQ(session.linkButtonHint(), QStringLiteral("Port COM nieaktywny"));
+    EXPECT_FALSE(session.keypadPort().open);
+    EXPECT_EQ(session.linkState(), LinkState::Stop);
     EXPECT_TRUE(session.canSwitchOn());
 
     // The adapter is back at once; the message meant for the lost port stays unsent.
-    ASSERT_TRUE(session.openPort(session.keypadPort, true));
+    ASSERT_TRUE(session.openKeypadPort(true));
     EXPECT_TRUE(session.canSwitchOff());
     timers.advanceBy(1000);
     EXPECT_TRUE(port.writes.empty());
@@ -133,10 +121,10 @@ TEST_F(SessionTest, TheLinkButtonMenuFollowsTheActiveLink)
 {
     EXPECT_TRUE(session.canSwitchOn());
     EXPECT_FALSE(session.canSwitchOff());
-    session.ipLink = true;
+    session.useRelayLink();
     EXPECT_FALSE(session.canSwitchOn());
-    session.ipLink = false;
-    session.modemLink = true;
+    session.useKeypadLink();
+    session.useModemLink();
     EXPECT_FALSE(session.canSwitchOn());
 }
 

@@ -49,15 +49,15 @@ TEST_F(SessionPtyTest, ProbesReceivesAndSurvivesTheKeypadGoingAway)
     EXPECT_EQ(states[0], (Bytes{0x05, 1, 2, 3, 4, 0x00}));
 
     keypad.closeMaster();
-    ASSERT_TRUE(PseudoTerminal::runUntil([&] { return !session.keypadPort.open; }));
+    ASSERT_TRUE(PseudoTerminal::runUntil([&] { return !session.keypadPort().open; }));
     EXPECT_TRUE(log.lines().contains(QStringLiteral("Port COM9 odłączony")));
     EXPECT_FALSE(device.isOpen());
 
     // The adapter comes back (here: a new terminal under the same port name).
     PseudoTerminal again;
     device.setPortNameMap(PortNameMap(QMap<QString, QString>{{"COM9", again.path()}}));
-    EXPECT_TRUE(session.openPort(session.keypadPort, true));
-    EXPECT_EQ(session.linkButtonHint(), QStringLiteral("Port COM9 aktywny"));
+    EXPECT_TRUE(session.openKeypadPort(true));
+    EXPECT_TRUE(session.keypadPort().open);
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "LinkSessionTestAccess.h"
 #include "ByteText.h"
 #include "LinkRoute.h"
 #include "SessionFixture.h"
@@ -63,10 +64,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(SessionTest, TheDispatcherHandsMessagesToTheirRouteAndLogsUnroutedCodes)
 {
+    int traffic = 0;
+    QObject::connect(&session, &LinkSession::traffic, [&traffic] { ++traffic; });
     session.setEventAutoRead(false);
     session.setFirstReadingStageDone(true);
     session.deliver(LinkMessage::fromBytes(Bytes{26, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13}), 13);
-    session.linkState = LinkState::BlockRead;
+    session.setLinkState(LinkState::BlockRead);
     session.deliver(LinkMessage::fromBytes(Bytes{81, 0x20, 0x00, 0x01}), 0);
     session.deliver(LinkMessage::fromBytes(Bytes{0x1E, 0x01}), 0);
     session.setEventAutoRead(true);
@@ -78,8 +81,8 @@ TEST_F(SessionTest, TheDispatcherHandsMessagesToTheirRouteAndLogsUnroutedCodes)
     EXPECT_EQ(received[1].route, LinkRoute::BlockReader);
     EXPECT_EQ(received[1].message, (Bytes{81, 0x20, 0x00, 0x01}));
     EXPECT_EQ(log.lines(), QStringList{QStringLiteral("_____________RX:_____1E")});
-    EXPECT_EQ(session.bodyLength, 13);
-    EXPECT_EQ(session.linkButtonImage(), 2); // toggled four times from 0: 1, 2, 1, 2
+    EXPECT_EQ(session.bodyLength(), 13);
+    EXPECT_EQ(traffic, 4) << "every message delivered blinks the link indicator, routed or not";
 }
 
 TEST_F(SessionTest, ATerminalMarkIsReportedAndClearedBeforeRouting)
@@ -90,7 +93,7 @@ TEST_F(SessionTest, ATerminalMarkIsReportedAndClearedBeforeRouting)
     ASSERT_EQ(received.size(), 1u);
     EXPECT_EQ(received[0].route, LinkRoute::Keypad);
     EXPECT_EQ(received[0].message, (Bytes{118, 1, 2, 3, 4, 5, 6}));
-    EXPECT_TRUE(session.terminalOn);
+    EXPECT_TRUE(session.terminalOn());
     EXPECT_TRUE(logHas(QStringLiteral("TERMINAL ON")));
 }
 
@@ -98,8 +101,8 @@ TEST_F(SessionTest, OnTheModemLinkEachAnswerIsFollowedByThePoll)
 {
     int polls = 0;
     session.setRepeatHandler(LinkState::Online, [&polls] { ++polls; });
-    session.modemLink = true;
-    session.linkState = LinkState::Online;
+    session.useModemLink();
+    session.setLinkState(LinkState::Online);
     session.deliver(LinkMessage::fromBytes(Bytes{111, 0x00, 0x6F}), 0);
     EXPECT_EQ(polls, 1);
     EXPECT_EQ(received.size(), 1u);
@@ -126,24 +129,24 @@ TEST_F(SessionTest, KeypadReadyReportsPaceTheLink)
 {
     openBasicLink();
     session.sendMessage(LinkMessage::fromBytes(Bytes{0x09}));
-    EXPECT_EQ(session.keypadBusy, 3);
+    EXPECT_EQ(session.keypadBusy(), 3);
     timers.advanceBy(0);
-    EXPECT_EQ(session.keypadBusy, 2);
+    EXPECT_EQ(session.keypadBusy(), 2);
     // A not-ready start (0xFF) changes nothing; each ready start (0xFE) lowers it down to 0.
     const std::vector<std::pair<std::uint8_t, int>> steps{{0xFF, 2}, {0xFE, 1}, {0xFE, 0}, {0xFE, 0}};
     for (const auto& [start, expected] : steps) {
         port.inject(basicFrame(start, {0x03, 1, 2, 3, 4}) + idle(50));
-        EXPECT_EQ(session.keypadBusy, expected) << "start " << int(start);
+        EXPECT_EQ(session.keypadBusy(), expected) << "start " << int(start);
     }
     EXPECT_EQ(received.size(), steps.size());
 
     // Extended framing: bit 7 of the status byte says not ready.
-    session.extendedFraming = true;
-    session.keypadBusy = 2;
+    LinkSessionTestAccess::setExtendedFraming(session, true);
+    LinkSessionTestAccess::setKeypadBusy(session, 2);
     port.inject(extendedFrame({0x03, 1, 2, 3, 4, 0x85}) + idle(50));
-    EXPECT_EQ(session.keypadBusy, 2);
+    EXPECT_EQ(session.keypadBusy(), 2);
     port.inject(extendedFrame({0x03, 1, 2, 3, 4, 0x05}) + idle(50));
-    EXPECT_EQ(session.keypadBusy, 1);
+    EXPECT_EQ(session.keypadBusy(), 1);
 }
 
 TEST_F(SessionTest, ExtendedFramesAreLoggedAndRenewTheProbeCredit)
@@ -153,7 +156,7 @@ TEST_F(SessionTest, ExtendedFramesAreLoggedAndRenewTheProbeCredit)
     ASSERT_EQ(received.size(), 1u);
     EXPECT_EQ(received[0].route, LinkRoute::Keypad);
     EXPECT_EQ(received[0].bodyLength, 7);
-    EXPECT_EQ(session.newRsCount, 10);
+    EXPECT_EQ(session.probeCredit(), 10);
     EXPECT_TRUE(logHas(QStringLiteral("--NEW-RS------>1A / 43")));
 }
 
@@ -162,11 +165,11 @@ TEST_F(SessionTest, TheKeypadVersionAnswerEndsTheProbeAndIsNotDelivered)
     ASSERT_TRUE(session.connectKeypad(QStringLiteral("COM3")));
     port.inject(extendedFrame({111, 0x00, 0x02, 0x1C, 0x20, 0x26, 0x05, 0x11, 0x00}) + idle(50));
     EXPECT_TRUE(received.empty());
-    EXPECT_TRUE(session.kpdVersionChecked);
-    EXPECT_TRUE(session.extendedFraming);
-    EXPECT_EQ(session.keypadVersionText, QStringLiteral("2.1C 2026-05-11"));
+    EXPECT_TRUE(session.keypadProbeDone());
+    EXPECT_TRUE(session.extendedFraming());
+    EXPECT_EQ(session.keypadVersionText(), QStringLiteral("2.1C 2026-05-11"));
     EXPECT_TRUE(logHas(QStringLiteral("KPD VER: 2.1C 2026-05-11")));
-    EXPECT_EQ(session.newRsCount, 10);
+    EXPECT_EQ(session.probeCredit(), 10);
 }
 
 TEST_F(SessionTest, BadFramesAreLoggedAndSkipped)
@@ -180,7 +183,7 @@ TEST_F(SessionTest, BadFramesAreLoggedAndSkipped)
     EXPECT_EQ(logCount(QStringLiteral("----------------")), 2);
     EXPECT_EQ(log.lines().filter(QStringLiteral("BAD CRC: FE:03:")).size(), 1);
 
-    session.extendedFraming = true;
+    LinkSessionTestAccess::setExtendedFraming(session, true);
     Bytes badExtended = extendedFrame({0x05, 1, 2, 3, 4, 0x00});
     badExtended[4] ^= 0x01;
     port.inject(badExtended + extendedFrame({0x06, 1, 2, 3, 4, 0x00}) + idle(50));
@@ -257,7 +260,7 @@ TEST_F(SessionTest, ReadsSplitAnywhereDeliverTheSameMessages)
 
 TEST_F(SessionTest, RelayBytesAreScannedFrom20PendingBytes)
 {
-    session.ipLink = true;
+    session.useRelayLink();
     const Bytes frame = basicFrame(0xFE, {0x03, 1, 2, 3, 4});
     session.receiveRelayBytes(frame + idle(20 - frame.size() - 1));
     EXPECT_TRUE(received.empty());

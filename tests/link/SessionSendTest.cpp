@@ -1,3 +1,4 @@
+#include "LinkSessionTestAccess.h"
 #include "ModemFrame.h"
 #include "SessionFixture.h"
 
@@ -16,17 +17,17 @@ LinkMessage msg(const Bytes& bytes)
 TEST_F(SessionTest, OnlyTheLastMessageOfATurnIsWrittenAndWhole)
 {
     openBasicLink();
-    session.ticksSinceSend = 9;
+    LinkSessionTestAccess::setQuietTicks(session, 9);
     ASSERT_TRUE(session.sendMessage(msg({0x0E, 0x01, 0x02})));
     ASSERT_TRUE(session.sendMessage(msg({0x20, 0xFF, 0x03})));
-    EXPECT_EQ(session.keypadBusy, 3);
-    EXPECT_EQ(session.ticksSinceSend, 0);
+    EXPECT_EQ(session.keypadBusy(), 3);
+    EXPECT_EQ(session.quietTicks(), 0);
     EXPECT_TRUE(port.writes.empty());
 
     timers.advanceBy(0);
     ASSERT_EQ(port.writes.size(), 1u);
     EXPECT_EQ(port.writes[0].bytes, written({0x20, 0xFF, 0x03}, false));
-    EXPECT_EQ(session.keypadBusy, 2);
+    EXPECT_EQ(session.keypadBusy(), 2);
     EXPECT_TRUE(session.sendSlotEmpty());
     EXPECT_TRUE(session.responseTimerActive());
     EXPECT_EQ(session.responseTimerInterval(), 1500);
@@ -85,7 +86,7 @@ TEST_F(SessionTest, AMessageSentDuringTheDelayReplacesTheDelayedOne)
 TEST_F(SessionTest, RawFramesGoOutUnchangedAndOversizedOnesAreRefused)
 {
     openBasicLink();
-    session.keypadBusy = 0;
+    session.releaseKeypadPacing();
     const Bytes raw{0x01, 0x01, 'R', 'D', 0x00, 0x12, 0x34, 0xAA, 0xBB, 0xCC, 0x5A, 0xFF};
     ASSERT_TRUE(session.sendRaw(raw));
     timers.advanceBy(0);
@@ -109,10 +110,10 @@ TEST_F(SessionTest, NothingIsWrittenWhileThePortIsClosed)
 TEST_F(SessionTest, TheRelayLinkHandsFramesToItsQueueAtOnce)
 {
     std::vector<Bytes> queued;
-    session.ipLink = true;
-    session.extendedFraming = true;
+    session.useRelayLink();
+    LinkSessionTestAccess::setExtendedFraming(session, true);
     EXPECT_FALSE(session.sendMessage(msg({0x09}))); // no relay client yet
-    session.setRelaySink([&queued](std::span<const std::uint8_t> f) { queued.push_back(bytesOf(f)); });
+    session.relay().setSink([&queued](std::span<const std::uint8_t> f) { queued.push_back(bytesOf(f)); });
     ASSERT_TRUE(session.sendMessage(msg({0x09})));
     ASSERT_EQ(queued.size(), 1u);
     EXPECT_EQ(queued[0], written({0x09}, true));
@@ -133,19 +134,23 @@ class ModemWriteTest : public SessionTest, public testing::WithParamInterface<Mo
 protected:
     void SetUp() override
     {
-        session.modemLink = true;
-        session.modemPort.setPortName(QStringLiteral("COM4"));
-        ASSERT_TRUE(session.openPort(session.modemPort, false));
-        session.computerIdentifierText = QStringLiteral("0011223344");
+        session.useModemLink();
+        PortSettingsRecord modemPort = session.modemPort();
+        modemPort.setPortName(QStringLiteral("COM4"));
+        session.setModemPort(modemPort);
+        ASSERT_TRUE(session.openModemPort(false));
+        session.modem().setComputerIdentifier(QStringLiteral("0011223344"));
     }
 };
 
 TEST_P(ModemWriteTest, MessagesTravelInOnlineFramesWithTheModemsTimings)
 {
     const ModemTimingCase c = GetParam();
-    session.modemPort.modemSettings[PortSettingsRecord::kIsdnOffset - PortSettingsRecord::kLineSize] = c.isdn;
-    session.externalPanelModem = c.externalPanelModem;
-    session.linkState = LinkState::Success;
+    PortSettingsRecord modemPort = session.modemPort();
+    modemPort.modemSettings[PortSettingsRecord::kIsdnOffset - PortSettingsRecord::kLineSize] = c.isdn;
+    session.setModemPort(modemPort);
+    session.modem().setExternalPanelModem(c.externalPanelModem);
+    session.setLinkState(LinkState::Success);
     session.modemBuffer().append(Bytes{0x01, 0x01, 'o', 'l'});
 
     ASSERT_TRUE(session.sendMessage(msg({0x60, 0x01, 0x02})));
@@ -157,7 +162,7 @@ TEST_P(ModemWriteTest, MessagesTravelInOnlineFramesWithTheModemsTimings)
 
     Bytes frame = port.writes[0].bytes;
     ASSERT_EQ(frame.size(), 15u);
-    unscramble(frame, session.scrambler);
+    unscramble(frame, session.modem().scrambler());
     EXPECT_TRUE(modemXorOk(frame));
     EXPECT_EQ(Bytes(frame.begin(), frame.begin() + 4), (Bytes{0x01, 0x01, 'O', 'L'}));
     EXPECT_EQ(frame[5], 3); // count
@@ -174,10 +179,10 @@ INSTANTIATE_TEST_SUITE_P(Modems, ModemWriteTest,
 
 TEST_F(SessionTest, TheModemDialogueWritesCommandsUnframedAndKeepsItsTimeOut)
 {
-    session.modemLink = true;
-    session.externalPanelModem = true;
-    ASSERT_TRUE(session.openPort(session.modemPort, false));
-    session.linkState = LinkState::Modem;
+    session.useModemLink();
+    session.modem().setExternalPanelModem(true);
+    ASSERT_TRUE(session.openModemPort(false));
+    session.setLinkState(LinkState::Modem);
     session.setResponseTimer(6000, false, 0);
     const Bytes command{'A', 'T', 'Z', '\r'};
     ASSERT_TRUE(session.sendMessage(msg(command)));
@@ -212,11 +217,11 @@ TEST_P(AskKeypadTest, SendsTheRequestThatIsDue)
     const AskCase& c = GetParam();
     if (c.portOpen) openBasicLink();
     std::vector<Bytes> sent;
-    session.setRelaySink([&sent](std::span<const std::uint8_t> f) { sent.push_back(bytesOf(f)); });
-    session.ipLink = c.ipLink;
-    session.keypadBusy = c.rsNotReady;
-    session.kpdVersionChecked = c.versionChecked;
-    session.panelIdentified = c.identified;
+    session.relay().setSink([&sent](std::span<const std::uint8_t> f) { sent.push_back(bytesOf(f)); });
+    if (c.ipLink) session.useRelayLink();
+    LinkSessionTestAccess::setKeypadBusy(session, c.rsNotReady);
+    LinkSessionTestAccess::setProbeDone(session, c.versionChecked);
+    if (c.identified) session.assumePanelIdentified(); else session.forgetPanel();
     if (c.pending) session.queueCommand(msg({0x0E, 0x01, 0x02}));
     log.clear();
 
@@ -251,7 +256,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(SessionTest, TheProbeSendsThreeVersionQuestions100MsApartEvenWhileTheKeypadIsBusy)
 {
     ASSERT_TRUE(session.connectKeypad(QStringLiteral("COM3")));
-    session.keypadBusy = 2;
+    LinkSessionTestAccess::setKeypadBusy(session, 2);
     session.askKeypad();
     session.askKeypad(); // a second call while the probe runs adds nothing
     timers.advanceBy(250);
@@ -268,8 +273,8 @@ TEST_F(SessionTest, TheProbeSendsThreeVersionQuestions100MsApartEvenWhileTheKeyp
 TEST_F(SessionTest, AnUnansweredProbeFallsBackToTheBasicFramingAfterTwoTimeOuts)
 {
     ASSERT_TRUE(session.connectKeypad(QStringLiteral("COM3")));
-    EXPECT_TRUE(session.extendedFraming);
-    EXPECT_FALSE(session.kpdVersionChecked);
+    EXPECT_TRUE(session.extendedFraming());
+    EXPECT_FALSE(session.keypadProbeDone());
 
     // First time-out at 1500 ms: the probe goes out (1500, 1600, 1700 ms) and restarts the timer.
     timers.advanceBy(1500);
@@ -277,30 +282,30 @@ TEST_F(SessionTest, AnUnansweredProbeFallsBackToTheBasicFramingAfterTwoTimeOuts)
     EXPECT_EQ(port.writes.size(), 1u);
     timers.advanceBy(1699);
     EXPECT_EQ(port.writes.size(), 3u);
-    EXPECT_TRUE(session.extendedFraming);
+    EXPECT_TRUE(session.extendedFraming());
     EXPECT_FALSE(logHas(QStringLiteral("Check KPD Version TIMEOUT")));
 
     timers.advanceBy(1); // 3200 ms: second time-out
-    EXPECT_FALSE(session.extendedFraming);
-    EXPECT_TRUE(session.kpdVersionChecked);
+    EXPECT_FALSE(session.extendedFraming());
+    EXPECT_TRUE(session.keypadProbeDone());
     EXPECT_EQ(logCount(QStringLiteral("Check KPD Version TIMEOUT")), 1);
 }
 
 TEST_F(SessionTest, TheRelayProbeWaitsWhileTheRelayIsNotConnected)
 {
-    session.ipLink = true;
+    session.useRelayLink();
     session.selectKeypadFraming();
-    session.linkState = LinkState::Stop;
-    session.setRelaySink([](std::span<const std::uint8_t>) {});
+    session.setLinkState(LinkState::Stop);
+    session.relay().setSink([](std::span<const std::uint8_t>) {});
     session.timeOut();
     session.timeOut();
-    EXPECT_EQ(session.newRsCount, 2);
-    EXPECT_TRUE(session.extendedFraming);
+    EXPECT_EQ(session.probeCredit(), 2);
+    EXPECT_TRUE(session.extendedFraming());
     EXPECT_EQ(logCount(QStringLiteral("TCP NOT connected")), 2);
-    session.tcpConnected = true;
+    session.relay().setConnected(true);
     session.timeOut();
     session.timeOut();
-    EXPECT_FALSE(session.extendedFraming);
+    EXPECT_FALSE(session.extendedFraming());
     EXPECT_TRUE(logHas(QStringLiteral("TCP connected")));
 }
 
@@ -324,17 +329,17 @@ TEST_P(TimeOutRepeatTest, RepeatsTheRequestOfTheCurrentState)
     for (int s = static_cast<int>(LinkState::BlockRead); s < kLinkStateCount; ++s)
         session.setRepeatHandler(static_cast<LinkState>(s),
                                  [&calls, s] { calls.push_back("repeat " + std::to_string(s)); });
-    session.modemLink = c.modem;
-    session.modemUserRetries = c.retriesBefore;
-    session.linkState = c.state;
-    session.keypadBusy = 0;
+    if (c.modem) session.useModemLink();
+    LinkSessionTestAccess::setModemUserRetries(session, c.retriesBefore);
+    session.setLinkState(c.state);
+    session.releaseKeypadPacing();
     log.clear();
 
     session.timeOut();
     if (logHas(QStringLiteral("AskKPD: Version?"))) calls.push_back("ask");
     EXPECT_EQ(calls, std::vector<std::string>{c.expected});
     EXPECT_EQ(log.lines().first(), QStringLiteral("RS Time Out, tryb = ") + stateName(c.state));
-    EXPECT_EQ(session.modemUserRetries, c.retriesBefore + (c.modem ? 1 : 0));
+    EXPECT_EQ(session.modem().userRetries(), c.retriesBefore + (c.modem ? 1 : 0));
 }
 
 INSTANTIATE_TEST_SUITE_P(States, TimeOutRepeatTest,
@@ -367,8 +372,8 @@ INSTANTIATE_TEST_SUITE_P(States, TimeOutRepeatTest,
 TEST_F(SessionTest, AStateWithoutARepeatHandlerFallsBackToTheIdleRequest)
 {
     openBasicLink();
-    session.keypadBusy = 0;
-    session.linkState = LinkState::BlockRead;
+    session.releaseKeypadPacing();
+    session.setLinkState(LinkState::BlockRead);
     session.timeOut();
     EXPECT_TRUE(logHas(QStringLiteral("AskKPD: Version?")));
 }
@@ -381,7 +386,7 @@ TEST_F(SessionTest, TheResponseTimerRepeatsEvery1500MsWhileNoAnswerComes)
         ++repeats;
         session.sendMessage(msg({0x55, 0x01}));
     });
-    session.linkState = LinkState::BlockRead;
+    session.setLinkState(LinkState::BlockRead);
     timers.advanceBy(1500);
     EXPECT_EQ(repeats, 1);
     timers.advanceBy(1499);

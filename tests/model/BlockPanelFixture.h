@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LinkSessionTestAccess.h"
 #include "BlockReader.h"
 #include "Cp1250.h"
 #include "DiagnosticsLog.h"
@@ -114,11 +115,10 @@ protected:
     {
         model.selectPanelType(type);
         ASSERT_TRUE(session.connectKeypad(QStringLiteral("COM3")));
-        session.extendedFraming = false;
-        session.kpdVersionChecked = true;
-        session.panelIdentified = true;
-        session.firmwareVersion = firmware;
-        session.linkState = LinkState::Success;
+        session.useBasicFraming();
+        session.assumePanelIdentified();
+        session.markPanelIdentified(firmware);
+        session.setLinkState(LinkState::Success);
         session.stopResponseTimer();
         reader.connectionStarted();
         // The system and the panel agree on the identifier unless a test says otherwise.

@@ -1,5 +1,6 @@
 // Block reading on the modem link: "RD" requests, "rd" answers with their checks, and blocks
 // the panel refuses with "na".
+#include "LinkSessionTestAccess.h"
 #include "BlockPanelFixture.h"
 
 #include "ModemFrame.h"
@@ -13,12 +14,12 @@ protected:
     void openModem(PanelType type)
     {
         model.selectPanelType(type);
-        session.modemLink = true;
-        session.externalPanelModem = true;
-        session.panelIdentified = true;
-        session.firmwareVersion = QStringLiteral("103");
-        session.computerIdentifierText = QStringLiteral("00000A0B0C");
-        session.linkState = LinkState::Success;
+        session.useModemLink();
+        session.modem().setExternalPanelModem(true);
+        session.assumePanelIdentified();
+        session.markPanelIdentified(QStringLiteral("103"));
+        session.modem().setComputerIdentifier(QStringLiteral("00000A0B0C"));
+        session.setLinkState(LinkState::Success);
         port.open();
         reader.connectionStarted();
         reader.markIdentifierVerified();
@@ -49,7 +50,7 @@ protected:
             check ^= f[i];
         f[44] = check;
         f[45] = 0xFF;
-        scramble(f, seed, session.scrambler);
+        scramble(f, seed, session.modem().scrambler());
         return f;
     }
 
@@ -61,7 +62,7 @@ protected:
         for (const auto& w : port.writes) {
             Bytes frame = w.bytes;
             if (frame.size() != 12 || frame[2] != 'R' || frame[3] != 'D') continue;
-            unscramble(frame, session.scrambler);
+            unscramble(frame, session.modem().scrambler());
             words.push_back(static_cast<std::uint16_t>((frame[5] << 8) | frame[6]));
         }
         return words;
@@ -80,13 +81,13 @@ TEST_F(BlockReaderModemTest, GoodAnswerIsStoredAndTheNextBlockAskedFor)
     ASSERT_TRUE(reader.planNextStage()); // user data: 1150.. on the modem link, no adminTable
     EXPECT_EQ(requestedWords(), std::vector<std::uint16_t>{0x087E}); // bank 2, block 126
     EXPECT_TRUE(logHas(QStringLiteral("RD:     0FC0   NS=2 ?")));
-    EXPECT_EQ(session.linkState, LinkState::BlockRead);
+    EXPECT_EQ(session.linkState(), LinkState::BlockRead);
 
-    session.modemSilence = 3;
+    LinkSessionTestAccess::setModemSilence(session, 3);
     receive(Bytes{0x33, 0x44} + readFrame(0x087E, 0x10));
     EXPECT_EQ(model.byteAt(1150 * 32), 0x10);
     EXPECT_EQ(model.byteAt(1150 * 32 + 31), 0x2F);
-    EXPECT_EQ(session.modemSilence, 0);
+    EXPECT_EQ(session.modem().silence(), 0);
     EXPECT_EQ(session.modemBuffer().count(), 0u);
     EXPECT_EQ(reader.progress().position, 1);
     EXPECT_TRUE(logHas(QStringLiteral("RD: HEADER OK")));
@@ -178,7 +179,7 @@ TEST_F(BlockReaderModemTest, FinishedStageResumesTheOnlinePolling)
     receive(readFrame(modemBlockWord({0, 699}), 1));
     receive(readFrame(modemBlockWord({0, 701}), 2));
     EXPECT_TRUE(reader.done().userDataRead);
-    EXPECT_EQ(session.linkState, LinkState::Success);
+    EXPECT_EQ(session.linkState(), LinkState::Success);
     EXPECT_GT(polls, 0);
 }
 

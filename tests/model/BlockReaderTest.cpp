@@ -1,5 +1,6 @@
 // Block reading on the keypad link: the stages of a connection against a panel that answers,
 // the answers that must be dropped, repeats, the identifier check and the reading display.
+#include "LinkSessionTestAccess.h"
 #include "BlockPanelFixture.h"
 
 #include "ByteText.h"
@@ -72,7 +73,7 @@ TEST_P(WholeSequence, ReadsEveryBlockOnceAndTheNamesLandInTheImage)
                 d.configurationRead && d.namesRead);
     EXPECT_TRUE(reader.everythingRead());
     EXPECT_EQ(userListRedraws, 1);
-    EXPECT_EQ(session.linkState, LinkState::Success);
+    EXPECT_EQ(session.linkState(), LinkState::Success);
     EXPECT_FALSE(session.responseTimerActive());
 
     // Everything done: planning finds nothing and flags nothing.
@@ -225,9 +226,9 @@ TEST_F(BlockReaderTest, UnansweredRequestIsRepeatedByTheResponseTimer)
     drive(3);
     ASSERT_EQ(panel_.requests.size(), 1u);
     EXPECT_TRUE(session.responseTimerActive());
-    EXPECT_EQ(session.linkState, LinkState::BlockRead);
+    EXPECT_EQ(session.linkState(), LinkState::BlockRead);
 
-    session.keypadBusy = 0; // the keypad reported ready meanwhile
+    session.releaseKeypadPacing(); // the keypad reported ready meanwhile
     for (int ms = 0; ms < 2 * LinkSession::kResponseMs && panel_.requests.size() < 2; ms += 10) {
         timers.advanceBy(10);
         panel_.serve(port);
@@ -236,7 +237,7 @@ TEST_F(BlockReaderTest, UnansweredRequestIsRepeatedByTheResponseTimer)
     EXPECT_EQ(panel_.requests[1], panel_.requests[0]);
 
     panel_.answering = true;
-    session.keypadBusy = 0;
+    session.releaseKeypadPacing();
     timers.advanceBy(LinkSession::kResponseMs);
     drive();
     EXPECT_TRUE(reader.done().identifierVerified);
@@ -361,7 +362,7 @@ TEST_F(BlockReaderTest, ProgressFollowsTheStageAndTheDisplayEndsAfterAPause)
     EXPECT_EQ(reader.progress().position, 1);
 
     panel_.answering = true;
-    session.keypadBusy = 0; // the keypad reports ready again
+    session.releaseKeypadPacing(); // the keypad reports ready again
     drive();
     EXPECT_TRUE(reader.done().configurationRead);
     EXPECT_FALSE(reader.progress().reading);
@@ -415,12 +416,12 @@ TEST_F(BlockReaderTest, RequestsWaitForTheKeypadAndForTheOperatorAtTheKeypad)
     EXPECT_TRUE(panel_.requested.empty());
 
     keyPressed = false;
-    session.keypadBusy = 1;
+    LinkSessionTestAccess::setKeypadBusy(session, 1);
     reader.requestNextBlock();
     drive(3);
     EXPECT_TRUE(panel_.requested.empty());
 
-    session.keypadBusy = 0;
+    session.releaseKeypadPacing();
     reader.requestNextBlock();
     drive();
     EXPECT_EQ(panel_.requested, std::vector<std::size_t>{652});
@@ -430,10 +431,10 @@ TEST_F(BlockReaderTest, OutsideAReadingTheNextBlockRequestOnlyStopsTheTimer)
 {
     openLink(kAltrina24);
     session.startResponseTimer();
-    session.linkState = LinkState::BlockRead;
+    session.setLinkState(LinkState::BlockRead);
     reader.requestNextBlock();
     EXPECT_FALSE(session.responseTimerActive());
-    EXPECT_EQ(session.linkState, LinkState::Stop);
+    EXPECT_EQ(session.linkState(), LinkState::Stop);
     drive();
     EXPECT_TRUE(panel_.requested.empty());
 }
@@ -445,13 +446,13 @@ TEST_F(BlockReaderTest, AbortMovesTheSequenceOnButNeverPassesTheIdentifier)
     ASSERT_TRUE(reader.planNextStage());
     reader.abortStage();
     EXPECT_FALSE(reader.done().identifierVerified);
-    EXPECT_EQ(session.linkState, LinkState::Stop);
+    EXPECT_EQ(session.linkState(), LinkState::Stop);
     timers.advanceBy(BlockReader::kEndPauseMs);
     ASSERT_TRUE(reader.planNextStage());
     EXPECT_EQ(reader.progress().stage, ReadStage::Identifier);
 
     panel_.answering = true;
-    session.keypadBusy = 0;
+    session.releaseKeypadPacing();
     reader.requestNextBlock();
     drive();
     for (int i = 0; i < 3; ++i) {

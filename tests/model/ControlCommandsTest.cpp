@@ -1,3 +1,4 @@
+#include "LinkSessionTestAccess.h"
 #include "ControlCommands.h"
 
 #include "DiagnosticsLog.h"
@@ -305,10 +306,9 @@ TEST(ControlCommandsSession, CommandTravelsAsAKeypadFrameAndResultsReturnThrough
     commands.attach(session);
 
     ASSERT_TRUE(session.connectKeypad(QStringLiteral("COM3")));
-    session.extendedFraming = false;
-    session.kpdVersionChecked = true;
+    session.useBasicFraming();
     timers.advanceBy(2000);
-    session.keypadBusy = 0;
+    session.releaseKeypadPacing();
     port.writes.clear();
 
     ASSERT_TRUE(commands.armPartition(1, 1, u"1234"));
@@ -319,14 +319,14 @@ TEST(ControlCommandsSession, CommandTravelsAsAKeypadFrameAndResultsReturnThrough
               std::vector<std::uint8_t>(expected.bytes().begin(), expected.bytes().end()));
     EXPECT_TRUE(session.responseTimerActive());
 
-    session.linkState = LinkState::Success;
+    session.setLinkState(LinkState::Success);
     session.deliver(LinkMessage::fromBytes(std::array<std::uint8_t, 3>{111, 0x70, 2}), 0);
-    EXPECT_EQ(session.linkState, LinkState::Stop);
+    EXPECT_EQ(session.linkState(), LinkState::Stop);
     EXPECT_FALSE(session.responseTimerActive());
     EXPECT_TRUE(log.lines().contains(QStringLiteral("Rx: Brak uprawnienia do wykonania tej operacji.")));
 
     session.deliver(LinkMessage::fromBytes(std::array<std::uint8_t, 4>{110, 'g', 0, 5}), 0);
-    EXPECT_EQ(session.linkState, LinkState::Success);
+    EXPECT_EQ(session.linkState(), LinkState::Success);
     EXPECT_TRUE(log.lines().contains(QStringLiteral("Rx: Operacja wykonana. u: 5")));
 }
 

@@ -194,7 +194,7 @@ TEST(RelayClient, EveryEndingIsReportedAndRetriedThreeSecondsLater)
 
         EXPECT_EQ(rig.texts(), QStringList{connecting()} + c.texts);
         EXPECT_FALSE(rig.status.clientRunning());
-        EXPECT_FALSE(rig.session.tcpConnected);
+        EXPECT_FALSE(rig.session.relay().connected());
         EXPECT_TRUE(rig.streamClosed());
 
         // The next 3-second tick starts a new client.
@@ -255,7 +255,7 @@ TEST(RelayClient, ServerPollCycleCarriesTheQueueAndFreshTokens)
     rig.status.queueFrame(early); // queued before the connection: goes with the first request
     rig.stream().accept();
     rig.stream().deliver(QByteArray("Hello!\r\n"));
-    ASSERT_TRUE(rig.session.tcpConnected);
+    ASSERT_TRUE(rig.session.relay().connected());
     EXPECT_EQ(rig.texts(),
               (QStringList{connecting(), QStringLiteral("Połączony."), QStringLiteral("Odbiera dane... ")}));
     EXPECT_EQ(rig.bringUps, 1);

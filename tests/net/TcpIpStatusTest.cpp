@@ -62,7 +62,7 @@ TEST(TcpIpStatus, StartShowsTheRelayAndKeepsOneClient)
     rig.status.queueFrame(std::vector<std::uint8_t>{1, 2, 3});
     rig.start();
     EXPECT_EQ(shown, QStringLiteral("10.1.2.3:8091"));
-    EXPECT_TRUE(rig.session.ipLink);
+    EXPECT_TRUE(rig.session.ipLink());
     EXPECT_TRUE(rig.status.clientRunning());
     EXPECT_TRUE(rig.status.timerActive());
     EXPECT_EQ(rig.status.queuedBytes(), 0u);
@@ -93,7 +93,7 @@ TEST(TcpIpStatus, StopEndsTheClientClearsTheListAndRetriesNoMore)
     rig.status.stop();
     ASSERT_FALSE(stream.isNull());
     EXPECT_TRUE(stream->closed);
-    EXPECT_FALSE(rig.session.tcpConnected);
+    EXPECT_FALSE(rig.session.relay().connected());
     EXPECT_FALSE(rig.status.clientRunning());
     EXPECT_FALSE(rig.status.timerActive());
     EXPECT_TRUE(rig.status.lines().isEmpty());
@@ -110,7 +110,7 @@ TEST(TcpIpStatus, NoClientStartsWhenTheTcpIpLinkIsNoLongerActive)
     RelayRig rig(true);
     rig.start();
     rig.stream().drop(QStringLiteral("Connection refused"));
-    rig.session.ipLink = false;
+    rig.session.useKeypadLink();
     rig.timers.advanceBy(2 * TcpIpStatus::kRetryMs);
     EXPECT_EQ(rig.streams.size(), 1u);
 }

@@ -77,7 +77,7 @@ TEST_F(LanboEndpointTest, ClientReachesTheDataPhaseAndBytesFlowBothWays)
 {
     listen({});
     status.start(settings());
-    ASSERT_TRUE(spinUntil([&] { return session.tcpConnected; }));
+    ASSERT_TRUE(spinUntil([&] { return session.relay().connected(); }));
     EXPECT_TRUE(lineEndsWith(QStringLiteral("Moduł: KLNB01  1.02")));
 
     const std::vector<std::uint8_t> frame{0xFF, 0xFF, 0x09, 0x09, 0xFF, 0xAA};

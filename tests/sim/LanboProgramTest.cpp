@@ -37,11 +37,11 @@ TEST(LanboProgram, WorkstationLogsInAndIdentifiesThePanelThroughTheModule)
     ASSERT_TRUE(ws.connectRelay(settings, QStringLiteral("12345")));
 
     // The limit only keeps a broken link from hanging the run.
-    const bool identified = test::spinUntil([&] { return ws.session.panelIdentified; }, 30000);
+    const bool identified = test::spinUntil([&] { return ws.session.panelIdentified(); }, 30000);
     EXPECT_TRUE(identified) << ws.relay.lines().join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(ws.users.loggedInUser(), 255);
     EXPECT_EQ(ws.model.panelType(), 1);
-    EXPECT_TRUE(ws.session.tcpConnected);
+    EXPECT_TRUE(ws.session.relay().connected());
     EXPECT_TRUE(serial.writes.empty()) << "nothing goes to the serial port on the TCP/IP link";
 
     ws.stop();

@@ -94,7 +94,7 @@ struct RelayRig
             stream().deliver(QByteArray("Hello!\r\n"));
         else
             stream().deliver(moduleGreeting(cipher(), "1.02"));
-        ASSERT_TRUE(session.tcpConnected);
+        ASSERT_TRUE(session.relay().connected());
     }
 
     // The requests the latest client sent, deciphered.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LinkSessionTestAccess.h"
 #include "DiagnosticsLog.h"
 #include "FakeLinkPort.h"
 #include "KeypadFrame.h"
@@ -79,8 +80,7 @@ protected:
     void openBasicLink()
     {
         ASSERT_TRUE(session.connectKeypad(QStringLiteral("COM3")));
-        session.extendedFraming = false;
-        session.kpdVersionChecked = true;
+        session.useBasicFraming();
     }
 
     bool logHas(const QString& line) const { return log.lines().contains(line); }

@@ -43,7 +43,7 @@ TEST(TcpIpStatusWindow, FollowsTheModelAndComesUpOnlyWhenTheDataPhaseBegins)
     // Closing only hides; the link goes on.
     window.close();
     EXPECT_FALSE(window.isVisible());
-    EXPECT_TRUE(rig.session.tcpConnected);
+    EXPECT_TRUE(rig.session.relay().connected());
 
     rig.status.stop();
     EXPECT_EQ(window.lineList()->count(), 0);

@@ -1,3 +1,4 @@
+#include "LinkSessionTestAccess.h"
 #include "UserFixture.h"
 
 #include "FakeLinkPort.h"
@@ -26,15 +27,14 @@ TEST(UserSession, UnansweredRequestIsRepeatedAndAnswersArriveThroughTheSession)
     users.record(7)->code = encodeUserCode(u"1234");
 
     ASSERT_TRUE(session.connectKeypad(QStringLiteral("COM3")));
-    session.extendedFraming = false;
-    session.kpdVersionChecked = true;
+    session.useBasicFraming();
     timers.advanceBy(2000);
-    session.linkState = LinkState::Success;
-    session.keypadBusy = 0;
+    session.setLinkState(LinkState::Success);
+    session.releaseKeypadPacing();
     port.writes.clear();
 
     ASSERT_TRUE(protocol.UsersGetLocks(12));
-    EXPECT_EQ(session.linkState, LinkState::UsersGetLocks);
+    EXPECT_EQ(session.linkState(), LinkState::UsersGetLocks);
     const auto frame = buildKeypadFrame(userNumberRequest(kUserGetLocks, users.operatorCode(), 12), false);
     const std::vector<std::uint8_t> expected(frame.bytes().begin(), frame.bytes().end());
     timers.advanceBy(LinkSession::kResponseMs + 1000);
@@ -44,7 +44,7 @@ TEST(UserSession, UnansweredRequestIsRepeatedAndAnswersArriveThroughTheSession)
 
     session.deliver(test::withSum({0x63, 12, 1, 2, 3, 4, 5, 6, 7, 8}), 0);
     EXPECT_TRUE(users.record(12)->locksRead);
-    EXPECT_EQ(session.linkState, LinkState::Success);
+    EXPECT_EQ(session.linkState(), LinkState::Success);
     EXPECT_FALSE(session.responseTimerActive());
 }
 
