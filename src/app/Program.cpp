@@ -1,6 +1,7 @@
 #include "Program.h"
 #include "CommonTexts.h"
 #include "LinkIndicator.h"
+#include "WindowTable.h"
 
 #include "BarIcons.h"
 #include "ConnectionSettings.h"
@@ -174,89 +175,76 @@ QWidget* Program::addWindow(QWidget* window)
     return window;
 }
 
-QWidget* Program::addPlaceholder(const QString& name, const QString& caption)
-{
-    return addWindow(new PlaceholderWindow(name, caption));
-}
-
 void Program::createWindows()
 {
-    bar_ = new MainBar();
-    addWindow(bar_);
-    addPlaceholder(QStringLiteral("TFormTesty"), QStringLiteral("Testy"));
-    keypad_ = new KeypadWindow(ws_->keypad);
-    keypad_->setObjectName(QStringLiteral("TFormKeypad"));
-    keypad_->setProperty(ProgramHelp::kTopicProperty, 204);
-    addWindow(keypad_);
-    connectionSettings_ = new ConnectionSettingsDialog(settings_);
-    connectionSettings_->setErrorHandler([this](const QString& text) {
-        if (services_.error) services_.error(connectionSettings_, text);
-    });
-    connectionSettings_->setObjectName(QStringLiteral("TFormKonf"));
-    connectionSettings_->setProperty(ProgramHelp::kTopicProperty, 210);
-    addWindow(connectionSettings_);
-    addPlaceholder(QStringLiteral("TFormEvents"), QStringLiteral("Lista zdarzeń : wszystkie zdarzenia"))
-        ->setProperty(ProgramHelp::kTopicProperty, 303);
-    addPlaceholder(QStringLiteral("TFormEventSort"), QStringLiteral("Wybierz"));
-    names_ = new NamesWindow(ws_->model, ws_->blocks);
-    names_->setObjectName(QStringLiteral("TFormNazwy"));
-    names_->setProperty(ProgramHelp::kTopicProperty, 213);
-    names_->setSettings(&store_);
-    names_->setOperatorNumber([this] { return loggedInUser(); });
-    names_->setSaveSystem([this] { storeSystem(); });
-    addWindow(names_);
-    addPlaceholder(QStringLiteral("TFormKolor"), QStringLiteral("Kolory"));
-    addPlaceholder(QStringLiteral("TFormPropLnk"), QStringLiteral("Właściwości"));
-    addPlaceholder(QStringLiteral("TFormUser"), QStringLiteral("Użytkownicy"))
-        ->setProperty(ProgramHelp::kTopicProperty, 340);
-    passwordWindow_ = new PasswordWindow(ws_->login);
-    passwordWindow_->setObjectName(QStringLiteral("TFormHaslo"));
-    addWindow(passwordWindow_);
-    addPlaceholder(QStringLiteral("TFormAlarm"), QStringLiteral("Alarm"))
-        ->setProperty(ProgramHelp::kTopicProperty, 201);
-    addPlaceholder(QStringLiteral("TFormMapy"), QStringLiteral("Mapy"))
-        ->setProperty(ProgramHelp::kTopicProperty, 212);
-    addPlaceholder(QStringLiteral("TFormAwaria"), QStringLiteral("Awaria"))
-        ->setProperty(ProgramHelp::kTopicProperty, 202);
-    addPlaceholder(QStringLiteral("TFormDrukuj"), QStringLiteral("Drukuj"));
-    aboutWindow_ = new AboutWindow(timers_);
-    aboutWindow_->setVersion(setup_.version);
-    addWindow(aboutWindow_);
-    addPlaceholder(QStringLiteral("TFormWeProp"), QStringLiteral("Wejście "));
-    addPlaceholder(QStringLiteral("TFormOpcSerw"), QStringLiteral("Serwis Tolvex"))
-        ->setProperty(ProgramHelp::kTopicProperty, 211);
-    addPlaceholder(QStringLiteral("TForm2"), QStringLiteral("Zapisuje..."));
-    addPlaceholder(QStringLiteral("TFormPropStr"), QStringLiteral("Właściwości obszaru"));
-    addPlaceholder(QStringLiteral("TFormModProc"), QStringLiteral("Inicjowanie modemu"));
-    addPlaceholder(QStringLiteral("TFormModem"), QStringLiteral("Modem"));
-    systemsDialog_ = new SystemsDialog(store_, settings_, setup_.programFolder, connectionSettings_);
-    systemsDialog_->setModel(&ws_->model);
-    SystemsDialog::Prompts prompts;
-    prompts.askName = services_.askText;
-    prompts.error = services_.error;
-    prompts.confirm = services_.question;
-    prompts.beep = services_.beep;
-    systemsDialog_->setPrompts(std::move(prompts));
-    systemsDialog_->setObjectName(QStringLiteral("TFormPol"));
-    systemsDialog_->setProperty(ProgramHelp::kTopicProperty, 304);
-    addWindow(systemsDialog_);
-    tcpStatus_ = new RelayStatusWindow(ws_->relay);
-    tcpStatus_->setObjectName(QStringLiteral("TForm3"));
-    addWindow(tcpStatus_);
-    addPlaceholder(QStringLiteral("TFormPxDl"), QStringLiteral("Karta"));
-    addPlaceholder(QStringLiteral("TForm6"), QStringLiteral("Aktualizacja"));
+    for (const WindowEntry& entry : kWindowTable) {
+        QWidget* w = createWindow(entry.id);
+        if (w == nullptr) w = new PlaceholderWindow(windowName(entry.id), QString::fromUtf16(entry.placeholderCaption));
+        w->setObjectName(windowName(entry.id));
+        if (entry.helpTopic > 0) w->setProperty(ProgramHelp::kTopicProperty, entry.helpTopic);
+        addWindow(w);
+    }
+}
+
+QWidget* Program::createWindow(WindowId id)
+{
+    switch (id) {
+    case WindowId::MainBar:
+        return bar_ = new MainBar();
+    case WindowId::Keypad:
+        return keypad_ = new KeypadWindow(ws_->keypad);
+    case WindowId::ConnectionSettings:
+        connectionSettings_ = new ConnectionSettingsDialog(settings_);
+        connectionSettings_->setErrorHandler([this](const QString& text) {
+            if (services_.error) services_.error(connectionSettings_, text);
+        });
+        return connectionSettings_;
+    case WindowId::Names:
+        names_ = new NamesWindow(ws_->model, ws_->blocks);
+        names_->setSettings(&store_);
+        names_->setOperatorNumber([this] { return loggedInUser(); });
+        names_->setSaveSystem([this] { storeSystem(); });
+        return names_;
+    case WindowId::Password:
+        return passwordWindow_ = new PasswordWindow(ws_->login);
+    case WindowId::About:
+        aboutWindow_ = new AboutWindow(timers_);
+        aboutWindow_->setVersion(setup_.version);
+        return aboutWindow_;
+    case WindowId::Systems: {
+        systemsDialog_ = new SystemsDialog(store_, settings_, setup_.programFolder, connectionSettings_);
+        systemsDialog_->setModel(&ws_->model);
+        SystemsDialog::Prompts prompts;
+        prompts.askName = services_.askText;
+        prompts.error = services_.error;
+        prompts.confirm = services_.question;
+        prompts.beep = services_.beep;
+        systemsDialog_->setPrompts(std::move(prompts));
+        return systemsDialog_;
+    }
+    case WindowId::RelayStatus:
+        return tcpStatus_ = new RelayStatusWindow(ws_->relay);
+    default:
+        // The features still to come show their placeholder.
+        return nullptr;
+    }
+}
+
+QWidget* Program::window(WindowId id) const
+{
+    const auto i = static_cast<std::size_t>(id);
+    return i < windows_.size() ? windows_[i] : nullptr;
 }
 
 QWidget* Program::window(const QString& name) const
 {
-    for (QWidget* w : windows_)
-        if (w->objectName() == name) return w;
-    return nullptr;
+    const auto id = windowByName(name);
+    return id ? window(*id) : nullptr;
 }
 
-void Program::showWindow(const QString& name)
+void Program::showWindow(WindowId id)
 {
-    if (QWidget* w = window(name)) {
+    if (QWidget* w = window(id)) {
         w->show();
         w->raise();
         w->activateWindow();
@@ -272,11 +260,11 @@ void Program::wireBar()
     connect(bar_, &MainBar::mainMenuAboutToShow, this, &Program::prepareMainMenu);
     connect(bar_, &MainBar::closeRequested, this, [this] { requestClose(); });
     connect(bar_, &MainBar::linkNameClicked, this, [this] {
-        if (ws_->session.ipLink()) showWindow(QStringLiteral("TForm3"));
+        if (ws_->session.ipLink()) showWindow(WindowId::RelayStatus);
     });
     connect(bar_, &MainBar::previewMenuAboutToShow, this,
             [this] { bar_->rebuildPreviewMenu(alarmsListed(), mapWindowNames()); });
-    connect(bar_, &MainBar::alarmsChosen, this, [this] { showWindow(QStringLiteral("TFormAlarm")); });
+    connect(bar_, &MainBar::alarmsChosen, this, [this] { showWindow(WindowId::Alarm); });
     connect(bar_, &MainBar::linkMenuAboutToShow, this, [this] {
         bar_->linkMenu().switchOn->setEnabled(ws_->session.canSwitchOn());
         bar_->linkMenu().switchOff->setEnabled(!ws_->session.ipLink() && !ws_->session.modemLink() &&
@@ -292,28 +280,28 @@ void Program::wireBar()
 
     connect(bar_->toolButtonMan(), &QToolButton::clicked, this, &Program::openKeypadWindow);
     connect(bar_->toolButtonZda(), &QToolButton::clicked, this,
-            [this] { showWindow(QStringLiteral("TFormEvents")); });
+            [this] { showWindow(WindowId::Events); });
     connect(bar_->toolBtnUsers(), &QToolButton::clicked, this,
-            [this] { showWindow(QStringLiteral("TFormUser")); });
+            [this] { showWindow(WindowId::Users); });
     connect(bar_->toolButtonQuit(), &QToolButton::clicked, this, &Program::abortReading);
 
-    connect(m.alarms, &QAction::triggered, this, [this] { showWindow(QStringLiteral("TFormAlarm")); });
-    connect(m.troubles, &QAction::triggered, this, [this] { showWindow(QStringLiteral("TFormAwaria")); });
+    connect(m.alarms, &QAction::triggered, this, [this] { showWindow(WindowId::Alarm); });
+    connect(m.troubles, &QAction::triggered, this, [this] { showWindow(WindowId::Troubles); });
     connect(m.minimise, &QAction::triggered, this, &Program::minimise);
     connect(m.keypad, &QAction::triggered, this, &Program::openKeypadWindow);
-    connect(m.events, &QAction::triggered, this, [this] { showWindow(QStringLiteral("TFormEvents")); });
-    connect(m.users, &QAction::triggered, this, [this] { showWindow(QStringLiteral("TFormUser")); });
+    connect(m.events, &QAction::triggered, this, [this] { showWindow(WindowId::Events); });
+    connect(m.users, &QAction::triggered, this, [this] { showWindow(WindowId::Users); });
     connect(m.connect, &QAction::triggered, this, &Program::showSystemsDialog);
     connect(m.loginAgain, &QAction::triggered, this, &Program::logInAgain);
     connect(m.hide, &QAction::triggered, this, &Program::hideOrShowBar);
     connect(m.stayOnTop, &QAction::toggled, bar_, &MainBar::setStayOnTop);
     connect(m.linkSettings, &QAction::triggered, this, [this] { openConnectionSettings(-1, false); });
     connect(m.options, &QAction::triggered, this, [this] {
-        showWindow(QStringLiteral("TFormOpcSerw"));
+        showWindow(WindowId::ServiceOptions);
         settings_.save(store_);
     });
     connect(m.savePositions, &QAction::triggered, this, &Program::savePositions);
-    connect(m.maps, &QAction::triggered, this, [this] { showWindow(QStringLiteral("TFormMapy")); });
+    connect(m.maps, &QAction::triggered, this, [this] { showWindow(WindowId::Maps); });
     connect(m.names, &QAction::triggered, this, [this] {
         if (MenuRules::mayEditLocally(loggedInUser(), ws_->session.offline())) {
             names_->refresh();
@@ -325,8 +313,8 @@ void Program::wireBar()
     });
     connect(m.exit, &QAction::triggered, this, [this] { requestClose(); });
     connect(m.about, &QAction::triggered, this, [this] { aboutWindow_->showSplash(); });
-    connect(m.updateCheck, &QAction::triggered, this, [this] { showWindow(QStringLiteral("TForm6")); });
-    connect(m.diagnostics, &QAction::triggered, this, [this] { showWindow(QStringLiteral("TFormTesty")); });
+    connect(m.updateCheck, &QAction::triggered, this, [this] { showWindow(WindowId::UpdateCheck); });
+    connect(m.diagnostics, &QAction::triggered, this, [this] { showWindow(WindowId::Diagnostics); });
 }
 
 void Program::wireWorkstation()
@@ -561,7 +549,7 @@ void Program::loginAbandoned()
 void Program::dropLink()
 {
     if (ws_->session.keypadPortOpen()) ws_->session.closeKeypadPort();
-    if (ws_->login.shown()) ws_->login.escape();
+    if (ws_->login.shown()) ws_->login.dismiss();
     passwordWindow_->hide();
     tcpStatus_->hide();
     ws_->stopRelay();
@@ -588,25 +576,17 @@ int Program::loggedInUser() const
 
 void Program::closeSystemWindows()
 {
-    for (const QString& name : {QStringLiteral("TFormUser"), QStringLiteral("TFormEvents")})
-        if (QWidget* w = window(name)) w->hide();
+    for (const WindowId id : {WindowId::Users, WindowId::Events})
+        if (QWidget* w = window(id)) w->hide();
     keypad_->hide();
     tcpStatus_->hide();
 }
 
 void Program::prepareForConnect()
 {
-    if (ws_->login.shown()) ws_->login.escape();
     passwordWindow_->hide();
     closeSystemWindows();
-    ws_->stop();
-    ws_->session.setLinkState(LinkState::Stop);
-    ws_->session.setOffline(false);
-    ws_->session.forgetPanel();
-    ws_->users.clear();
-    ws_->users.setLoggedInUser(-1);
-    ws_->login.resetLogin();
-    ws_->live.clear();
+    ws_->endConnection(true);
     enableSystemEntries(false);
 }
 
@@ -618,7 +598,6 @@ bool Program::connectTo(const ConnectChoice& choice)
         return false;
     }
     prepareForConnect();
-    ws_->blocks.systemClosed();
     // The chosen system becomes the current one once its link is up (or it is opened offline).
     const QString path = QDir(setup_.programFolder).filePath(choice.systemFolder);
     const auto makeCurrent = [this, &choice, &path] {
@@ -694,17 +673,10 @@ bool Program::connectTo(const ConnectChoice& choice)
 void Program::logInAgain()
 {
     closeSystemWindows();
-    ws_->stopRelay();
-    ws_->session.setLinkState(LinkState::Stop);
-    if (ws_->session.keypadPortOpen()) ws_->session.closeKeypadPort();
+    // Stored while the panel still counts as identified: a system never identified is not
+    // written over.
     storeSystem();
-    ws_->session.forgetPanel();
-    ws_->session.setOffline(false);
-    ws_->users.clear();
-    ws_->users.setLoggedInUser(-1);
-    ws_->login.resetLogin();
-    ws_->live.clear();
-    ws_->blocks.systemClosed();
+    ws_->endConnection(true);
     enableSystemEntries(false);
     quietPortOpen_ = true;
     ws_->connectKeypad(ws_->session.keypadPort().portName, std::exchange(pendingPassword_, std::nullopt));
@@ -891,11 +863,8 @@ void Program::savePositions()
 {
     settings_.keypadPort = ws_->session.keypadPort();
     settings_.save(store_);
-    for (const QString& name :
-         {QStringLiteral("TFormKonf"), QStringLiteral("TFormKeypad"), QStringLiteral("TFormEventSort"),
-          QStringLiteral("TFormKolor"), QStringLiteral("TFormNazwy"), QStringLiteral("TFormUser"),
-          QStringLiteral("TFormAlarm"), QStringLiteral("TFormMapy")})
-        if (QWidget* w = window(name)) saveWindowPosition(*w, store_, kPositionKey);
+    for (const WindowEntry& entry : kWindowTable)
+        if (entry.positionKept) saveWindowPosition(*window(entry.id), store_, kPositionKey);
     saveWindowPosition(*bar_, store_, kPositionKey + QLatin1Char('/') + currentFolder_);
     store_.sync();
 }

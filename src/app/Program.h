@@ -3,6 +3,7 @@
 #include "BarIcons.h"
 #include "ConnectionSettings.h"
 #include "MainSettings.h"
+#include "WindowTable.h"
 #include "MenuRules.h"
 #include "SettingsStore.h"
 #include "SystemRecord.h"
@@ -157,6 +158,8 @@ public:
     QString trayHint() const;
     // Every window of the program in the order of creation.
     const std::vector<QWidget*>& windows() const { return windows_; }
+    QWidget* window(WindowId id) const;
+    // The window of this object name; nullptr for a name the program has none of.
     QWidget* window(const QString& name) const;
     MainBar& bar() const { return *bar_; }
     SystemsDialog& systemsDialog() const { return *systemsDialog_; }
@@ -199,10 +202,10 @@ private:
     void updateProgress();
     void watchMilestones();
     void openKeypadWindow();
-    void showWindow(const QString& name);
+    void showWindow(WindowId id);
     QString systemName() const;
     QWidget* addWindow(QWidget* window);
-    QWidget* addPlaceholder(const QString& name, const QString& caption);
+    QWidget* createWindow(WindowId id);
 
     TimerService& timers_;
     LinkPort& port_;

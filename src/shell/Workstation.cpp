@@ -111,16 +111,32 @@ ConnectionHooks Workstation::driverHooks()
     return h;
 }
 
+void Workstation::forgetConnection()
+{
+    users.clear();
+    login.resetLogin();
+    userReading.restart();
+    userProtocol.markOwnershipUnread();
+    live.clear();
+}
+
+void Workstation::endConnection(bool systemClosed)
+{
+    if (login.shown()) login.dismiss();
+    stop();
+    session.setLinkState(LinkState::Stop);
+    session.setOffline(false);
+    session.forgetPanel();
+    forgetConnection();
+    if (systemClosed) blocks.systemClosed();
+}
+
 void Workstation::prepareConnection(const std::optional<QString>& password)
 {
     linkDropped_ = false;
-    users.clear();
-    login.resetLogin();
+    forgetConnection();
     blocks.connectionStarted();
-    userReading.restart();
-    userProtocol.markOwnershipUnread();
     keypad.connectionStarted();
-    live.clear();
     if (password)
         driver.setPendingPassword(*password);
     driver.rearmLinkLossWatch();

@@ -57,6 +57,12 @@ public:
     void stopRelay();
     // Stops the step and every link (serial port, TCP/IP client).
     void stop();
+    // Ends the connection and forgets it: the password window is dismissed, the step and every
+    // link stop, the session forgets the panel and works with a connection again, nobody is
+    // logged in, the live state and the user reading start over. With `systemClosed` also what
+    // was read of the system is read again next time. The one reset behind every new
+    // connection, logging in again and another system.
+    void endConnection(bool systemClosed);
 
     // The systems dialog is on screen: the password window waits until it closes, so the
     // operator never gets a login prompt over the choice of system.
@@ -99,6 +105,7 @@ Q_SIGNALS:
 private:
     ConnectionHooks driverHooks();
     void prepareConnection(const std::optional<QString>& password);
+    void forgetConnection();
     void tick();
     void dropTheLink();
 

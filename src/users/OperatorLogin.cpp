@@ -112,6 +112,13 @@ void OperatorLogin::escape()
     close(false);
 }
 
+void OperatorLogin::dismiss()
+{
+    dismissing_ = true;
+    escape();
+    dismissing_ = false;
+}
+
 // ---- The panel ----
 
 void OperatorLogin::onOwnRecord(const LoginUser& user)
@@ -208,7 +215,7 @@ void OperatorLogin::close(bool accepted)
     progress_ = kLockScale;
     Q_EMIT changed();
     Q_EMIT closeRequested(accepted);
-    if (loggedInUser_ < 0 && !host_.offline()) host_.closedWithoutOperator();
+    if (loggedInUser_ < 0 && !host_.offline() && !dismissing_) host_.closedWithoutOperator();
 }
 
 // ---- For the window ----

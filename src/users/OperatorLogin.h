@@ -60,8 +60,12 @@ public:
     // A change arms the answer guard.
     void editCode(const QString& text);
     void pressOk();
-    // Escape in the code field: the typed code is forgotten and the window closes.
+    // Escape in the code field: the typed code is forgotten and the window closes. With nobody
+    // logged in the operator has given up logging in (the host hears closedWithoutOperator).
     void escape();
+    // The program closes the window itself (another connection is chosen, the link is dropped):
+    // like Escape, but nobody gave up logging in.
+    void dismiss();
     void setRemember(bool on) { remember_ = on; }
 
     // ---- The panel ----
@@ -144,6 +148,7 @@ private:
     int progress_ = kLockScale;
     int attempts_ = 0;
     int loggedInUser_ = -1;
+    bool dismissing_ = false;
     LoginUser identified_;
 };
 

@@ -271,6 +271,22 @@ TEST_F(LoginFixture, EscapeForgetsTheCodeAndClosesTheWindow)
     EXPECT_EQ(host.closedWithoutOperatorCount, 1);
 }
 
+// The program closing the window itself (another connection chosen, the link dropped) is not
+// the operator giving up: the program must neither end nor start over for it.
+TEST_F(LoginFixture, DismissedByTheProgramTheWindowClosesWithoutGivingUp)
+{
+    login.openForLogin();
+    login.editCode(QStringLiteral("1234"));
+    login.dismiss();
+    EXPECT_FALSE(login.shown());
+    EXPECT_EQ(closes, std::vector<bool>{false});
+    EXPECT_EQ(login.takeTypedCode(), QString());
+    EXPECT_EQ(host.closedWithoutOperatorCount, 0);
+    login.openForLogin();
+    login.escape();
+    EXPECT_EQ(host.closedWithoutOperatorCount, 1) << "Escape afterwards still counts";
+}
+
 TEST_F(LoginFixture, PendingPasswordIsSubmittedAtOnce)
 {
     login.openForLogin(QStringLiteral("777111"));
