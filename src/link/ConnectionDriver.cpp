@@ -2,26 +2,11 @@
 
 #include "LinkSession.h"
 
-#include <type_traits>
 
 namespace tolvex {
 
-namespace {
-// An unset hook does nothing and answers the default value (false, 0).
-template <typename R, typename... A>
-R call(const std::function<R(A...)>& f, A... args)
-{
-    if constexpr (std::is_void_v<R>) {
-        if (f) f(args...);
-    } else {
-        if (f) return f(args...);
-        return R{};
-    }
-}
-} // namespace
-
-ConnectionDriver::ConnectionDriver(LinkSession& session, ConnectionHooks hooks)
-    : session_(session), hooks_(std::move(hooks))
+ConnectionDriver::ConnectionDriver(LinkSession& session, ConnectionHost& host, QObject* parent)
+    : QObject(parent), session_(session), host_(host)
 {
 }
 
@@ -34,12 +19,12 @@ QString ConnectionDriver::linkLossText()
 
 bool ConnectionDriver::loggedIn() const
 {
-    return hooks_.loggedInUser && hooks_.loggedInUser() >= 0;
+    return host_.loggedInUser() >= 0;
 }
 
 bool ConnectionDriver::linkUp() const
 {
-    return session_.keypadPortOpen() || call(hooks_.modemPortOpen) || session_.ipLink();
+    return session_.keypadPortOpen() || host_.modemPortOpen() || session_.ipLink();
 }
 
 void ConnectionDriver::connectionStep()
@@ -50,14 +35,14 @@ void ConnectionDriver::connectionStep()
     diagnosticsTimerText = QStringLiteral("Tmr:%1 %2 User: %3")
                                .arg(session_.responseTimerActive() ? 1 : 0)
                                .arg(session_.responseTimerInterval())
-                               .arg(hooks_.loggedInUser ? hooks_.loggedInUser() : -1);
+                               .arg(host_.loggedInUser());
 
     // 2. The link's name under the link button.
     if (session_.offline())
         linkName = QStringLiteral("0");
     else if (session_.ipLink())
         linkName = QStringLiteral("IP");
-    else if (call(hooks_.modemPortOpen))
+    else if (host_.modemPortOpen())
         linkName = QStringLiteral("M");
     else
         linkName = session_.keypadPort().portName.mid(3, 3);
@@ -67,16 +52,16 @@ void ConnectionDriver::connectionStep()
         session_.closeKeypadPort();
 
     // 4. Login prompt.
-    const bool modemUp = call(hooks_.modemPortOpen) &&
+    const bool modemUp = host_.modemPortOpen() &&
                          (session_.linkState() == LinkState::Success || session_.linkState() == LinkState::Online);
-    const bool promptLink = (session_.ipLink() && call(hooks_.tcpClientRunning)) || session_.keypadPortOpen() || modemUp;
-    if (!loggedIn() && !modemState && !call(hooks_.systemsDialogShowing) && !call(hooks_.passwordWindowShowing) &&
+    const bool promptLink = (session_.ipLink() && host_.tcpClientRunning()) || session_.keypadPortOpen() || modemUp;
+    if (!loggedIn() && !modemState && !host_.systemsDialogShowing() && !host_.passwordWindowShowing() &&
         promptLink) {
-        call(hooks_.showPasswordWindow);
+        Q_EMIT passwordWindowWanted();
         if (pendingPassword_) {
             const QString code = *pendingPassword_;
             pendingPassword_.reset();
-            call<void, const QString&>(hooks_.submitPassword, code);
+            Q_EMIT passwordSubmitted(code);
         }
     }
 
@@ -108,7 +93,7 @@ void ConnectionDriver::connectionStep()
                 --noAnswerTicks;
             if (noAnswerTicks == 1) {
                 noAnswerTicks = 0;
-                call<void, const QString&>(hooks_.showError, linkLossText());
+                Q_EMIT errorRaised(linkLossText());
                 return;
             }
         } else {
@@ -122,7 +107,7 @@ void ConnectionDriver::connectionStep()
         return;
 
     // The user buttons follow the operator's rights.
-    call(hooks_.refreshUserButtons);
+    Q_EMIT userButtonsRefreshDue();
 
     // Only the keypad link paces itself by the keypad's ready reports.
     if (session_.modemLink() || session_.ipLink())
@@ -130,7 +115,7 @@ void ConnectionDriver::connectionStep()
     diagnosticsRsText = QStringLiteral("RsNotReady=%1").arg(session_.keypadBusy());
 
     // A message still waits to be written, or the keypad window is busy: nothing new now.
-    if (session_.keypadBusy() != 0 || call(hooks_.keypadWindowBusy))
+    if (session_.keypadBusy() != 0 || host_.keypadWindowBusy())
         return;
 
     // The main choice waits while a user's record or locks are being read.
@@ -139,44 +124,44 @@ void ConnectionDriver::connectionStep()
         mainChoice();
 
     // What the windows show: the busy cursor, the event reading controls, the scheduled checks.
-    busyCursor = !call(hooks_.everythingLoaded);
-    const int gauge = call(hooks_.gaugeKind);
+    busyCursor = !host_.everythingLoaded();
+    const int gauge = host_.gaugeKind();
     const bool idleState = session_.linkState() == LinkState::Stop || session_.linkState() == LinkState::Success ||
                            session_.linkState() == LinkState::Online;
     eventReadingControlsEnabled = idleState && gauge != 3;
     if (gauge != 3 && ++idleTicks_ % 30 == 0)
-        call(hooks_.scheduledTimeCheck);
+        Q_EMIT scheduledTimeCheckDue();
 
     // Keep-alive: every send clears ticksSinceSend, so this fires only after 15 quiet ticks.
     if (!modemState && session_.panelIdentified()) {
-        if (session_.quietTick(kKeepAliveTicks)) call(hooks_.troublesRefresh);
+        if (session_.quietTick(kKeepAliveTicks)) Q_EMIT troublesRefreshDue();
     }
 }
 
 void ConnectionDriver::mainChoice()
 {
-    const std::uint32_t rights = call(hooks_.operatorRights);
-    const int selected = hooks_.selectedUser ? hooks_.selectedUser() : -1;
-    const int self = hooks_.loggedInUser ? hooks_.loggedInUser() : -1;
+    const std::uint32_t rights = host_.operatorRights();
+    const int selected = host_.selectedUser();
+    const int self = host_.loggedInUser();
     const LinkState state = session_.linkState();
 
     if ((rights & kRightManageUsers) && selected > 0 && selected != self &&
-        call<bool, int>(hooks_.userRecordNeedsRead, selected)) {
-        call<void, int>(hooks_.usersRead, selected);
-    } else if (selected > 0 && selected <= 241 + call(hooks_.areaCount) &&
-               call<bool, int>(hooks_.userLocksNeedRead, selected)) {
-        call<void, int>(hooks_.usersGetLocks, selected);
+        host_.userRecordNeedsRead(selected)) {
+        host_.readUserRecord(selected);
+    } else if (selected > 0 && selected <= 241 + host_.areaCount() &&
+               host_.userLocksNeedRead(selected)) {
+        host_.readUserLocks(selected);
     } else if (state == LinkState::Stop || state == LinkState::Success || state == LinkState::Online) {
-        const int gauge = call(hooks_.gaugeKind);
+        const int gauge = host_.gaugeKind();
         if (gauge == 1) {
-            call(hooks_.requestNextBlock);
+            host_.requestNextBlock();
         } else if (gauge == 3) {
-            call(hooks_.requestNextEventBlock);
+            host_.requestNextEventBlock();
         } else {
             session_.startResponseTimer();
-            if (!call(hooks_.planNextStage)) {
-                if ((rights & kRightReadEvents) && !call(hooks_.eventAutoRead))
-                    call(hooks_.startEventReading);
+            if (!host_.planNextStage()) {
+                if ((rights & kRightReadEvents) && !host_.eventAutoRead())
+                    Q_EMIT eventReadingDue();
                 else if (!session_.modemLink())
                     session_.stopResponseTimer();
             }

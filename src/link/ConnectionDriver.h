@@ -1,70 +1,65 @@
 #pragma once
 
+#include <QObject>
 #include <QString>
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 
 namespace tolvex {
 
 class LinkSession;
 
-// What the connection step asks of the parts that own the data and the windows. Every hook is
-// optional: an unset one counts as "nothing to do" (a predicate as false, a number as 0), so the
-// step runs before every part is wired in.
-struct ConnectionHooks
+// What the connection step asks of the parts that own the data and start the requests. Every
+// answer has a default ("nothing": false, 0, nobody logged in), so a host answers only what it
+// owns and the step runs before every part is wired in. What the step has to tell (show the
+// password window, an error box, a troubles refresh, ...) it says by its signals.
+class ConnectionHost
 {
+public:
+    virtual ~ConnectionHost() = default;
+
     // The operator (user number, negative while nobody is logged in) and his rights word.
-    std::function<int()> loggedInUser;
-    std::function<std::uint32_t()> operatorRights;
-    // The login prompt.
-    std::function<bool()> systemsDialogShowing;
-    std::function<bool()> passwordWindowShowing;
-    std::function<void()> showPasswordWindow;
-    // Submits a password given on the command line ("PASS:") to the open password window.
-    std::function<void(const QString& code)> submitPassword;
-    std::function<bool()> tcpClientRunning;
-    std::function<bool()> modemPortOpen;
-    // The operator's error box; the core only says what it reads.
-    std::function<void(const QString& text)> showError;
-    // User window: refresh of its buttons; the selected user and the marks of its record.
-    std::function<void()> refreshUserButtons;
-    std::function<int()> selectedUser;
-    std::function<bool(int user)> userRecordNeedsRead;  // neither refused nor requested
-    std::function<bool(int user)> userLocksNeedRead;    // neither refused nor answered
-    std::function<void(int user)> usersRead;
-    std::function<void(int user)> usersGetLocks;
-    std::function<int()> areaCount;
-    std::function<bool()> keypadWindowBusy;
-    // Reading: the main bar's gauge kind (1 configuration and names, 3 events, 0 none).
-    std::function<int()> gaugeKind;
-    std::function<void()> requestNextBlock;
-    std::function<void()> requestNextEventBlock;
-    std::function<bool()> planNextStage;
-    std::function<bool()> eventAutoRead;
-    // Starts the event memory reading (event window, newest first, gauge kind 3, auto-read set).
-    std::function<void()> startEventReading;
-    // Sends the troubles request of the troubles window.
-    std::function<void()> troublesRefresh;
+    virtual int loggedInUser() const { return -1; }
+    virtual std::uint32_t operatorRights() const { return 0; }
+    // The login prompt waits while either window shows.
+    virtual bool systemsDialogShowing() const { return false; }
+    virtual bool passwordWindowShowing() const { return false; }
+    virtual bool tcpClientRunning() const { return false; }
+    virtual bool modemPortOpen() const { return false; }
+    virtual bool keypadWindowBusy() const { return false; }
+    virtual int areaCount() const { return 0; }
+    // The user window's selected user, the marks of its record, and its two readings.
+    virtual int selectedUser() const { return -1; }
+    virtual bool userRecordNeedsRead(int /*user*/) const { return false; } // neither refused nor requested
+    virtual bool userLocksNeedRead(int /*user*/) const { return false; }   // neither refused nor answered
+    virtual void readUserRecord(int /*user*/) {}
+    virtual void readUserLocks(int /*user*/) {}
+    // Reading: the main bar's gauge kind (1 configuration and names, 3 events, 0 none), the next
+    // request of a reading under way, and the planning of the next stage (false: nothing left).
+    virtual int gaugeKind() const { return 0; }
+    virtual void requestNextBlock() {}
+    virtual void requestNextEventBlock() {}
+    virtual bool planNextStage() { return false; }
+    virtual bool eventAutoRead() const { return false; }
     // Every loaded flag of names, users, locks and configuration: the normal cursor.
-    std::function<bool()> everythingLoaded;
-    // The service options' scheduled-time check, every 30th tick outside event reading.
-    std::function<void()> scheduledTimeCheck;
+    virtual bool everythingLoaded() const { return false; }
 };
 
 // The once-a-second step that moves a connection through login, identification, configuration
 // and names, the event memory and idle operation, and keeps the link busy. It sends nothing
 // itself: it calls the parts that own the requests and the session's idle request.
-class ConnectionDriver
+class ConnectionDriver : public QObject
 {
+    Q_OBJECT
+
 public:
     // Rights word bits the step looks at.
     static constexpr std::uint32_t kRightManageUsers = 1u << 7;
     static constexpr std::uint32_t kRightReadEvents = 1u << 11;
     static constexpr int kKeepAliveTicks = 15;
 
-    ConnectionDriver(LinkSession& session, ConnectionHooks hooks);
+    ConnectionDriver(LinkSession& session, ConnectionHost& host, QObject* parent = nullptr);
 
     void connectionStep();
 
@@ -86,13 +81,30 @@ public:
 
     static QString linkLossText();
 
+Q_SIGNALS:
+    // Nobody is logged in and a link is up: the password window is to show.
+    void passwordWindowWanted();
+    // A password given on the command line ("PASS:") goes to the open password window.
+    void passwordSubmitted(const QString& code);
+    // The operator's error box; the core only says what it reads.
+    void errorRaised(const QString& text);
+    // The user window refreshes its buttons.
+    void userButtonsRefreshDue();
+    // Nothing was asked for 15 ticks: the troubles window's request keeps the link alive.
+    void troublesRefreshDue();
+    // Nothing is left to read and the operator may read events: the event memory reading starts
+    // (event window, newest first, gauge kind 3, automatic reading set).
+    void eventReadingDue();
+    // The service options' scheduled-time check, every 30th tick outside event reading.
+    void scheduledTimeCheckDue();
+
 private:
     bool loggedIn() const;
     bool linkUp() const;
     void mainChoice();
 
     LinkSession& session_;
-    ConnectionHooks hooks_;
+    ConnectionHost& host_;
     std::optional<QString> pendingPassword_;
     int idleTicks_ = 0;
     bool linkIndicatorUp_ = false;

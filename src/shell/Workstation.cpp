@@ -21,7 +21,7 @@ Workstation::Workstation(TimerService& timerService, DiagnosticsLog& diagnostics
       commandLink(session), commands(commandLink, timers, log, model), userProtocol(users, model, commandLink, log),
       userReading(userProtocol, users, model, commandLink, log),
       blocks(model, session, timers, log), keypad(timers, model, live, log, *this), login(timers, *this),
-      driver(session, driverHooks())
+      driver(session, *static_cast<ConnectionHost*>(this))
 {
     session.setRouteHandler(LinkRoute::StateMessages,
                             [this](const LinkMessage& m, int bodyLength) { live.onStateMessage(m, bodyLength); });
@@ -79,6 +79,10 @@ Workstation::Workstation(TimerService& timerService, DiagnosticsLog& diagnostics
         blocks.clearPendingWarning();
     });
 
+    connect(&driver, &ConnectionDriver::passwordWindowWanted, this, [this] { login.openForLogin(); });
+    connect(&driver, &ConnectionDriver::passwordSubmitted, this, &Workstation::submitCode);
+    connect(&driver, &ConnectionDriver::errorRaised, this, &Workstation::showError);
+
     connect(&login, &OperatorLogin::closeRequested, this, [this](bool) {
         if (login.shown())
             login.escape();
@@ -87,28 +91,63 @@ Workstation::Workstation(TimerService& timerService, DiagnosticsLog& diagnostics
 
 Workstation::~Workstation() = default;
 
-ConnectionHooks Workstation::driverHooks()
+// ---- ConnectionHost ----
+
+int Workstation::loggedInUser() const
 {
-    ConnectionHooks h;
-    h.loggedInUser = [this] { return users.loggedIn() ? users.loggedInUser() : -1; };
-    h.operatorRights = [this] {
-        const UserRecord* r = users.operatorRecord();
-        return r ? r->rights : 0u;
-    };
-    h.passwordWindowShowing = [this] { return login.shown(); };
-    h.systemsDialogShowing = [this] { return systemsDialogShowing_ && systemsDialogShowing_(); };
-    h.tcpClientRunning = [this] { return relay.clientRunning(); };
-    h.showPasswordWindow = [this] { login.openForLogin(); };
-    h.submitPassword = [this](const QString& code) { submitCode(code); };
-    h.showError = [this](const QString& text) { showError(text); };
-    h.areaCount = [this] { return static_cast<int>(model.layout().areaCount); };
-    h.gaugeKind = [this] { return blocks.progress().reading ? 1 : 0; };
-    h.requestNextBlock = [this] { blocks.requestNextBlock(); };
-    h.planNextStage = [this] { return blocks.planNextStage(); };
+    return users.loggedIn() ? users.loggedInUser() : -1;
+}
+
+std::uint32_t Workstation::operatorRights() const
+{
+    const UserRecord* r = users.operatorRecord();
+    return r ? r->rights : 0u;
+}
+
+bool Workstation::systemsDialogShowing() const
+{
+    return systemsDialogShowing_ && systemsDialogShowing_();
+}
+
+bool Workstation::passwordWindowShowing() const
+{
+    return login.shown();
+}
+
+bool Workstation::tcpClientRunning() const
+{
+    return relay.clientRunning();
+}
+
+int Workstation::areaCount() const
+{
+    return static_cast<int>(model.layout().areaCount);
+}
+
+int Workstation::gaugeKind() const
+{
+    return blocks.progress().reading ? 1 : 0;
+}
+
+void Workstation::requestNextBlock()
+{
+    blocks.requestNextBlock();
+}
+
+bool Workstation::planNextStage()
+{
+    return blocks.planNextStage();
+}
+
+bool Workstation::eventAutoRead() const
+{
     // The event memory arrives with its own reader; until then there is nothing to start.
-    h.eventAutoRead = [] { return true; };
-    h.everythingLoaded = [this] { return blocks.everythingRead(); };
-    return h;
+    return true;
+}
+
+bool Workstation::everythingLoaded() const
+{
+    return blocks.everythingRead();
 }
 
 void Workstation::forgetConnection()

@@ -33,7 +33,7 @@ class TimerService;
 // control commands and the once-a-second connection step, wired to one another the way the
 // program runs them. The windows bind to these members; tests drive the whole of it against
 // the simulated panel.
-class Workstation : public QObject, private KeypadHost, private LoginHost
+class Workstation : public QObject, private KeypadHost, private LoginHost, private ConnectionHost
 {
     Q_OBJECT
 
@@ -103,11 +103,23 @@ Q_SIGNALS:
     void loginAbandoned();
 
 private:
-    ConnectionHooks driverHooks();
     void prepareConnection(const std::optional<QString>& password);
     void forgetConnection();
     void tick();
     void dropTheLink();
+
+    // ConnectionHost
+    int loggedInUser() const override;
+    std::uint32_t operatorRights() const override;
+    bool systemsDialogShowing() const override;
+    bool passwordWindowShowing() const override;
+    bool tcpClientRunning() const override;
+    int areaCount() const override;
+    int gaugeKind() const override;
+    void requestNextBlock() override;
+    bool planNextStage() override;
+    bool eventAutoRead() const override;
+    bool everythingLoaded() const override;
 
     // KeypadHost
     void queueKeypadMessage(const KeypadMessage& message) override;

@@ -8,22 +8,49 @@ using namespace tolvex::test;
 
 namespace {
 
-// The driver over a session on a fake keypad port; the hooks record what the step asked for.
+// The host of the step: answers from plain fields, records the user requests it is asked for.
+struct RecordingHost : ConnectionHost
+{
+    int loggedInUser() const override { return user; }
+    std::uint32_t operatorRights() const override { return rights; }
+    bool planNextStage() override
+    {
+        ++stagesPlanned;
+        return stagesLeft-- > 0;
+    }
+    bool eventAutoRead() const override { return autoRead; }
+    int selectedUser() const override { return selected; }
+    bool userRecordNeedsRead(int) const override { return selected > 0; }
+    bool userLocksNeedRead(int) const override { return selected > 0; }
+    void readUserRecord(int u) override { recordReads.push_back(u); }
+    void readUserLocks(int u) override { lockReads.push_back(u); }
+
+    int user = -1;
+    std::uint32_t rights = 0;
+    int stagesPlanned = 0;
+    int stagesLeft = 0;
+    bool autoRead = false;
+    int selected = -1;
+    std::vector<int> recordReads;
+    std::vector<int> lockReads;
+};
+
+// The driver over a session on a fake keypad port; the host and the signals record what the
+// step asked for.
 class ConnectionDriverTest : public SessionTest
 {
 protected:
     ConnectionDriverTest()
     {
-        hooks.loggedInUser = [this] { return user; };
-        hooks.operatorRights = [this] { return rights; };
-        hooks.showPasswordWindow = [this] { ++passwordPrompts; };
-        hooks.submitPassword = [this](const QString& code) { submitted = code; };
-        hooks.showError = [this](const QString& text) { errors.push_back(text); };
-        hooks.troublesRefresh = [this] { ++troubleRefreshes; };
-        hooks.planNextStage = [this] { ++stagesPlanned; return stagesLeft-- > 0; };
-        hooks.startEventReading = [this] { ++eventReadings; eventAutoRead = true; };
-        hooks.eventAutoRead = [this] { return eventAutoRead; };
-        driver.emplace(session, hooks);
+        driver.emplace(session, host);
+        QObject::connect(&*driver, &ConnectionDriver::passwordWindowWanted, [this] { ++passwordPrompts; });
+        QObject::connect(&*driver, &ConnectionDriver::passwordSubmitted, [this](const QString& code) { submitted = code; });
+        QObject::connect(&*driver, &ConnectionDriver::errorRaised, [this](const QString& text) { errors.push_back(text); });
+        QObject::connect(&*driver, &ConnectionDriver::troublesRefreshDue, [this] { ++troubleRefreshes; });
+        QObject::connect(&*driver, &ConnectionDriver::eventReadingDue, [this] {
+            ++eventReadings;
+            host.autoRead = true;
+        });
     }
 
     void ticks(int n)
@@ -37,22 +64,17 @@ protected:
     void identifiedAndLoggedIn()
     {
         openBasicLink();
-        user = 3;
+        host.user = 3;
         session.assumePanelIdentified();
         session.releaseKeypadPacing();
     }
 
-    int user = -1;
-    std::uint32_t rights = 0;
+    RecordingHost host;
     int passwordPrompts = 0;
     QString submitted;
     std::vector<QString> errors;
     int troubleRefreshes = 0;
-    int stagesPlanned = 0;
-    int stagesLeft = 0;
     int eventReadings = 0;
-    bool eventAutoRead = false;
-    ConnectionHooks hooks;
     std::optional<ConnectionDriver> driver;
 };
 
@@ -123,17 +145,17 @@ TEST_F(ConnectionDriverTest, TroublesKeepAliveAfter15QuietTicksAndAnyRequestPost
 TEST_F(ConnectionDriverTest, KeypadLinkWaitsForTheKeypadButTheTcpLinkNever)
 {
     identifiedAndLoggedIn();
-    stagesLeft = 5;
+    host.stagesLeft = 5;
     LinkSessionTestAccess::setKeypadBusy(session, 2);
     ticks(1);
-    EXPECT_EQ(stagesPlanned, 0);
+    EXPECT_EQ(host.stagesPlanned, 0);
     EXPECT_EQ(driver->diagnosticsRsText, "RsNotReady=2");
 
     session.useRelayLink();
     LinkSessionTestAccess::setKeypadBusy(session, 2);
     ticks(1);
     EXPECT_EQ(session.keypadBusy(), 0);
-    EXPECT_EQ(stagesPlanned, 1);
+    EXPECT_EQ(host.stagesPlanned, 1);
     EXPECT_FALSE(session.keypadPortOpen()); // the TCP/IP link closes the keypad port
 }
 
@@ -147,10 +169,10 @@ TEST_F(ConnectionDriverTest, EventReadingStartsOnlyWithTheEventRightOnceNothingI
     for (const Case c : {Case{0, 0}, Case{ConnectionDriver::kRightReadEvents, 1}}) {
         SCOPED_TRACE(c.rights);
         identifiedAndLoggedIn();
-        rights = c.rights;
+        host.rights = c.rights;
         eventReadings = 0;
-        eventAutoRead = false;
-        stagesLeft = 1;
+        host.autoRead = false;
+        host.stagesLeft = 1;
         ticks(1); // one stage still to plan
         EXPECT_EQ(eventReadings, 0);
         ticks(3);
@@ -165,21 +187,14 @@ TEST_F(ConnectionDriverTest, EventReadingStartsOnlyWithTheEventRightOnceNothingI
 TEST_F(ConnectionDriverTest, UserRequestsComeBeforeReadingAndOnlyForOthersWithTheRight)
 {
     identifiedAndLoggedIn();
-    stagesLeft = 10;
-    int reads = 0;
-    int locks = 0;
-    hooks.selectedUser = [] { return 7; };
-    hooks.userRecordNeedsRead = [](int) { return true; };
-    hooks.userLocksNeedRead = [](int) { return true; };
-    hooks.usersRead = [&](int u) { EXPECT_EQ(u, 7); ++reads; };
-    hooks.usersGetLocks = [&](int u) { EXPECT_EQ(u, 7); ++locks; };
-    ConnectionDriver withUsers(session, hooks);
-
+    host.stagesLeft = 10;
+    host.selected = 7;
+    ConnectionDriver& withUsers = *driver;
     withUsers.connectionStep(); // no right to manage users: the locks are asked for instead
-    EXPECT_EQ(reads, 0);
-    EXPECT_EQ(locks, 1);
-    rights = ConnectionDriver::kRightManageUsers;
+    EXPECT_TRUE(host.recordReads.empty());
+    EXPECT_EQ(host.lockReads, std::vector<int>{7});
+    host.rights = ConnectionDriver::kRightManageUsers;
     withUsers.connectionStep();
-    EXPECT_EQ(reads, 1);
-    EXPECT_EQ(stagesPlanned, 0);
+    EXPECT_EQ(host.recordReads, std::vector<int>{7});
+    EXPECT_EQ(host.stagesPlanned, 0);
 }
