@@ -59,12 +59,12 @@ bool BlockReader::everythingRead() const
 
 int BlockReader::operatorNumber() const
 {
-    return hooks_.operatorNumber ? hooks_.operatorNumber() : -1;
+    return host_->operatorNumber();
 }
 
 std::uint32_t BlockReader::serviceUserAreaMask() const
 {
-    return hooks_.serviceUserAreaMask ? hooks_.serviceUserAreaMask() : 0;
+    return host_->serviceUserAreaMask();
 }
 
 std::span<const std::uint8_t> BlockReader::userTableA() const
@@ -104,7 +104,7 @@ bool BlockReader::planNextStage()
         if (after103 && !fullReadRequested_) {
             progress_.hint = stageHint(ReadStage::UserData);
             Q_EMIT progressChanged();
-            if (hooks_.startUserReading) hooks_.startUserReading();
+            Q_EMIT userReadingDue();
             return true;
         }
 
@@ -198,7 +198,7 @@ void BlockReader::requestNextBlock()
     // The stage has ended; only its display is still up.
     if (endPause_ != 0) return;
     if (!session_.modemLink() && session_.keypadBusy() != 0) return;
-    if (hooks_.keypadKeyRecentlyPressed && hooks_.keypadKeyRecentlyPressed()) return;
+    if (host_->keypadKeyRecentlyPressed()) return;
 
     const auto next = map_.first();
     if (!next) {
@@ -213,7 +213,7 @@ void BlockReader::requestNextBlock()
                                    static_cast<std::uint8_t>(timers_.nowMs() & 0xFF), session_.modem().scrambler());
         session_.sendRaw(frame.bytes());
     } else {
-        const UserCodeBytes code = hooks_.operatorCode ? hooks_.operatorCode() : UserCodeBytes{};
+        const UserCodeBytes code = host_->operatorCode();
         session_.sendMessage(buildBlockRequest(code, where));
     }
     log_.add(blockRequestLogLine(where));
@@ -229,21 +229,21 @@ void BlockReader::finishStage()
     const ReadStage stage = progress_.stage;
     const auto refreshSlots = [this] {
         model_.refreshUserSlots([this](int slot, std::uint8_t creator) {
-            if (hooks_.userSlot) hooks_.userSlot(slot, creator);
+            Q_EMIT userSlotRead(slot, creator);
         });
     };
     markDone(stage);
     switch (stage) {
     case ReadStage::UserData:
         refreshSlots();
-        if (hooks_.redrawUserList) hooks_.redrawUserList();
+        Q_EMIT userListRedrawDue();
         break;
     case ReadStage::AllUserNames:
         refreshSlots();
-        if (hooks_.redrawUserForm) hooks_.redrawUserForm();
+        Q_EMIT userFormRedrawDue();
         break;
     case ReadStage::ChangedUserNames:
-        if (hooks_.redrawUserForm) hooks_.redrawUserForm();
+        Q_EMIT userFormRedrawDue();
         break;
     default:
         break;
@@ -312,8 +312,7 @@ void BlockReader::onBlockMessage(const LinkMessage& message)
     const bool checkId = block == idBlock && !done_.identifierVerified && !session_.modemLink();
     QString storedIdentifier;
     if (checkId)
-        storedIdentifier = hooks_.systemIdentifier ? hooks_.systemIdentifier()
-                                                   : model_.hexField(model_.layout().commIdentifier);
+        storedIdentifier = host_->systemIdentifier().value_or(model_.hexField(model_.layout().commIdentifier));
 
     const auto data = message.bytes().subspan(4, kBlockSize);
     storeBlock(block, data);

@@ -11,7 +11,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <functional>
+#include <optional>
 #include <span>
 
 namespace tolvex {
@@ -21,30 +21,25 @@ class LinkMessage;
 class SystemModel;
 class LinkSession;
 
-// What the block reading needs from the user records, the keypad and the windows around it.
-// Every hook is optional: an unset one counts as "nothing" (no operator, zero code bytes, no key
-// pressed, nothing to redraw).
-struct BlockReaderHooks
+// What the block reading asks of the user records, the keypad and the system's settings. Every
+// answer has a default ("nothing": no operator, zero code bytes, no key pressed), so a host
+// answers only what it owns.
+class BlockReaderHost
 {
+public:
+    virtual ~BlockReaderHost() = default;
     // The logged-in operator's user number (negative while nobody is logged in) and the four
     // code bytes of his user record, which every block request carries.
-    std::function<int()> operatorNumber;
-    std::function<UserCodeBytes()> operatorCode;
+    virtual int operatorNumber() const { return -1; }
+    virtual UserCodeBytes operatorCode() const { return {}; }
     // The area mask of user record 255, the service user (0 stands for every area).
-    std::function<std::uint32_t()> serviceUserAreaMask;
+    virtual std::uint32_t serviceUserAreaMask() const { return 0; }
     // A keypad key was pressed within the last 10 LCD ticks: the operator is working the
     // keypad, so block requests wait.
-    std::function<bool()> keypadKeyRecentlyPressed;
-    // Panels with firmware later than "103" give their users through the user protocol: the
-    // user reading of the user window is started instead of the block stages.
-    std::function<void()> startUserReading;
-    // Passed on from SystemModel::refreshUserSlots when the user tables or names were read.
-    std::function<void(int slot, std::uint8_t creator)> userSlot;
-    std::function<void()> redrawUserList;
-    std::function<void()> redrawUserForm;
+    virtual bool keypadKeyRecentlyPressed() const { return false; }
     // The panel identifier stored for the system (10 hexadecimal digits of the connection
-    // settings). Unset: the identifier the image held before the panel's block replaced it.
-    std::function<QString()> systemIdentifier;
+    // settings). Nothing: the identifier the image held before the panel's block replaced it.
+    virtual std::optional<QString> systemIdentifier() const { return std::nullopt; }
 };
 
 // Reads the panel's configuration, names and user tables as 32-byte blocks of its memory into
@@ -99,7 +94,8 @@ public:
     BlockReader(const BlockReader&) = delete;
     BlockReader& operator=(const BlockReader&) = delete;
 
-    void setHooks(BlockReaderHooks hooks) { hooks_ = std::move(hooks); }
+    // Who answers the reader's questions; without one the defaults of BlockReaderHost hold.
+    void setHost(BlockReaderHost* host) { host_ = host ? host : &noHost_; }
     // Takes the session's block answers (route BlockReader) and its repeat in LinkState
     // BlockRead. The modem link's "rd" and "na" frames come through onReadFrame and
     // onNotAvailable, which the modem dispatcher's hooks call.
@@ -162,6 +158,13 @@ Q_SIGNALS:
     void namesChanged();
     void stageFinished(tolvex::ReadStage stage);
     void warningRaised(const QString& text);
+    // Panels with firmware later than "103" give their users through the user protocol: the
+    // user reading is to start (or go on) instead of the block stages.
+    void userReadingDue();
+    // Passed on from SystemModel::refreshUserSlots when the user tables or names were read.
+    void userSlotRead(int slot, std::uint8_t creator);
+    void userListRedrawDue();
+    void userFormRedrawDue();
 
 private:
     bool startStage(ReadStage stage, BlockRequestMap blocks);
@@ -181,7 +184,8 @@ private:
     LinkSession& session_;
     TimerService& timers_;
     DiagnosticsLog& log_;
-    BlockReaderHooks hooks_;
+    BlockReaderHost noHost_;
+    BlockReaderHost* host_ = &noHost_;
 
     BlockRequestMap map_;
     // Blocks stored during this connection: later stages leave them out.

@@ -38,8 +38,7 @@ Workstation::Workstation(TimerService& timerService, DiagnosticsLog& diagnostics
     ch.dropLink = [this] { dropLink(); };
     ch.passwordRefused = [this](bool) { login.onCodeRefused(); };
 
-    auto& uh = userProtocol.hooks();
-    uh.selfAnswer = [this](int user, bool) {
+    connect(&userProtocol, &UserProtocol::selfAnswered, this, [this](int user, bool) {
         const UserRecord* record = users.record(user);
         LoginUser answer;
         answer.number = user;
@@ -50,25 +49,20 @@ Workstation::Workstation(TimerService& timerService, DiagnosticsLog& diagnostics
             answer.rights = QByteArray(reinterpret_cast<const char*>(&r), 3);
         }
         login.onOwnRecord(answer);
-    };
-    uh.setPendingMessage = [this](const QString& text) { showError(text); };
-    uh.markChangedNamesUnread = [this] { blocks.readNamesAgain(); };
+    });
+    connect(&userProtocol, &UserProtocol::messageForOperator, this, &Workstation::showError);
+    connect(&userProtocol, &UserProtocol::changedNamesUnread, this, [this] { blocks.readNamesAgain(); });
 
-    BlockReaderHooks bh;
-    bh.operatorNumber = [this] { return users.loggedInUser(); };
-    bh.operatorCode = [this] { return users.operatorCode(); };
-    bh.keypadKeyRecentlyPressed = [this] { return timers.nowMs() < keysHeldUntilMs_; };
+    blocks.setHost(this);
     // A reading that finished before the full read was asked off again ("Odczytaj
     // konfigurację") starts over.
-    bh.startUserReading = [this] {
+    connect(&blocks, &BlockReader::userReadingDue, this, [this] {
         if (userReading.done()) userReading.restart();
         userReading.step();
-    };
-    bh.userSlot = [this](int slot, std::uint8_t creator) {
-        if (UserRecord* r = users.record(slot + 1))
-            r->creator = creator;
-    };
-    blocks.setHooks(std::move(bh));
+    });
+    connect(&blocks, &BlockReader::userSlotRead, this, [this](int slot, std::uint8_t creator) {
+        if (UserRecord* r = users.record(slot + 1)) r->creator = creator;
+    });
 
     // The users are read: the blocks follow, the user tables first.
     connect(&userReading, &UserReading::finished, this, [this] { blocks.setFullReadRequested(true); });
@@ -90,6 +84,23 @@ Workstation::Workstation(TimerService& timerService, DiagnosticsLog& diagnostics
 }
 
 Workstation::~Workstation() = default;
+
+// ---- BlockReaderHost ----
+
+int Workstation::operatorNumber() const
+{
+    return users.loggedInUser();
+}
+
+UserCodeBytes Workstation::operatorCode() const
+{
+    return users.operatorCode();
+}
+
+bool Workstation::keypadKeyRecentlyPressed() const
+{
+    return timers.nowMs() < keysHeldUntilMs_;
+}
 
 // ---- ConnectionHost ----
 

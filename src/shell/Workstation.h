@@ -33,7 +33,7 @@ class TimerService;
 // control commands and the once-a-second connection step, wired to one another the way the
 // program runs them. The windows bind to these members; tests drive the whole of it against
 // the simulated panel.
-class Workstation : public QObject, private KeypadHost, private LoginHost, private ConnectionHost
+class Workstation : public QObject, private KeypadHost, private LoginHost, private ConnectionHost, private BlockReaderHost
 {
     Q_OBJECT
 
@@ -107,6 +107,11 @@ private:
     void forgetConnection();
     void tick();
     void dropTheLink();
+
+    // BlockReaderHost
+    int operatorNumber() const override;
+    UserCodeBytes operatorCode() const override;
+    bool keypadKeyRecentlyPressed() const override;
 
     // ConnectionHost
     int loggedInUser() const override;

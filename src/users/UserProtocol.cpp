@@ -19,7 +19,7 @@ UserProtocol::UserProtocol(UserTable& users, SystemModel& model, CommandLink& li
 
 int UserProtocol::displayed() const
 {
-    return hooks_.displayedUser ? hooks_.displayedUser() : 0;
+    return displayedUser_;
 }
 
 bool UserProtocol::scheduleDays() const

@@ -32,38 +32,12 @@ class UserProtocol : public QObject
     Q_OBJECT
 
 public:
-    // Where the answers reach the windows. Missing hooks do nothing; a missing displayedUser
-    // answers 0 (nobody on display).
-    struct Hooks
-    {
-        // The panel answered the own-record request: with loginCompleted the user has just
-        // become the logged-in operator (the password window completes the login), otherwise it
-        // is an identification of an operator already logged in.
-        std::function<void(int user, bool loginCompleted)> selfAnswer;
-        // The user on display in the user window; 0 when none.
-        std::function<int()> displayedUser;
-        // The user window: refresh, load a user into the controls, redraw the tree, select the
-        // operator in it, remove an entry, show an entry as refused with its new text.
-        std::function<void()> refreshWindow;
-        std::function<void(int user)> loadUser;
-        std::function<void()> redrawTree;
-        std::function<void()> selectOperator;
-        std::function<void(int user)> removeTreeEntry;
-        std::function<void(int user, const QString& text)> treeEntryRefused;
-        // Readings to be repeated: the names of changed users, the user data, the card ownership.
-        std::function<void()> markChangedNamesUnread;
-        std::function<void()> markUserDataUnread;
-        std::function<void()> markCardOwnershipUnread;
-        // A message the connection driver shows in an error box on its next tick.
-        std::function<void(const QString& text)> setPendingMessage;
-        // Answer 100 belongs to the cards and keys.
-        std::function<void(const LinkMessage& message, int bodyLength)> cardAnswer;
-    };
-
     UserProtocol(UserTable& users, SystemModel& model, CommandLink& link, DiagnosticsLog& log,
                  QObject* parent = nullptr);
 
-    Hooks& hooks() { return hooks_; }
+    // The user on display in the user window (0: none): answer 111 concerns that user, and the
+    // answers for that user load it into the window again.
+    void setDisplayedUser(int user) { displayedUser_ = user; }
     UserTable& users() { return users_; }
     const UserTable& users() const { return users_; }
 
@@ -104,6 +78,26 @@ public:
     void markOwnershipUnread() { ownershipRead_ = false; }
 
 Q_SIGNALS:
+    // The panel answered the own-record request: with loginCompleted the user has just become
+    // the logged-in operator (the password window completes the login), otherwise it is an
+    // identification of an operator already logged in.
+    void selfAnswered(int user, bool loginCompleted);
+    // What the user window is to do: refresh, load a user into its controls, redraw the tree,
+    // select the operator in it, remove an entry, show an entry as refused with its new text.
+    void windowRefreshDue();
+    void userLoadDue(int user);
+    void treeRedrawDue();
+    void operatorSelectionDue();
+    void treeEntryRemoved(int user);
+    void treeEntryRefused(int user, const QString& text);
+    // Readings to be repeated: the names of changed users, the user data, the card ownership.
+    void changedNamesUnread();
+    void userDataUnread();
+    void cardOwnershipUnread();
+    // A message the connection driver shows in an error box on its next tick.
+    void messageForOperator(const QString& text);
+    // An answer "d" other than the ownership: the cards and keys take it.
+    void cardAnswerArrived(const tolvex::LinkMessage& message, int bodyLength);
     // An answer was taken into the records: command 0x60, "a", "b" or "c" for user `user`, or
     // "d" (user 0) for the card and key ownership.
     void answerTaken(int command, int user);
@@ -130,7 +124,7 @@ private:
     SystemModel& model_;
     CommandLink& link_;
     DiagnosticsLog& log_;
-    Hooks hooks_;
+    int displayedUser_ = 0;
     std::optional<LinkMessage> lastRequest_;
     // The encoded code of a login request, kept for the operator's record until the answer.
     std::optional<UserCodeBytes> loginCode_;

@@ -90,7 +90,7 @@ void UserProtocol::RxUser(const LinkMessage& message, int bodyLength)
             link_.stopResponseTimer();
             ownershipRead_ = true;
             log_.add(QStringLiteral("Rx PROX/DALLAS: właściciele"));
-            if (hooks_.refreshWindow) hooks_.refreshWindow();
+            Q_EMIT windowRefreshDue();
             Q_EMIT answerTaken(kCardAnswer, 0);
             return;
         }
@@ -98,7 +98,7 @@ void UserProtocol::RxUser(const LinkMessage& message, int bodyLength)
         if (message.size() >= 6 && message.byte(1) == '?' && message.byte(2) == kCardModeOwnership &&
             message.byte(4) != 0)
             Q_EMIT requestRefused(kCardRequest, 0);
-        if (hooks_.cardAnswer) hooks_.cardAnswer(message, bodyLength);
+        Q_EMIT cardAnswerArrived(message, bodyLength);
         return;
     }
     const bool withDays = scheduleDays();
@@ -179,8 +179,8 @@ void UserProtocol::answerSelf(const LinkMessage& m)
         if (loginCode_) rec.code = *loginCode_;
     }
     loginCode_.reset();
-    if (hooks_.selfAnswer) hooks_.selfAnswer(u, login);
-    if (hooks_.refreshWindow) hooks_.refreshWindow();
+    Q_EMIT selfAnswered(u, login);
+    Q_EMIT windowRefreshDue();
 }
 
 void UserProtocol::answerList(const LinkMessage& m)
@@ -189,7 +189,7 @@ void UserProtocol::answerList(const LinkMessage& m)
     const auto set = m.bytes().subspan(32, rec.children.size());
     std::copy(set.begin(), set.end(), rec.children.begin());
     rec.childrenKnown = true;
-    if (hooks_.refreshWindow) hooks_.refreshWindow();
+    Q_EMIT windowRefreshDue();
 }
 
 void UserProtocol::answerRead(const LinkMessage& m, bool withDays)
@@ -219,7 +219,7 @@ void UserProtocol::answerRead(const LinkMessage& m, bool withDays)
     rec.dataRead = true;
     rec.lastResult = 0;
     rec.dataChanged = false;
-    if (displayed() == u && hooks_.loadUser) hooks_.loadUser(u);
+    if (displayed() == u) Q_EMIT userLoadDue(u);
 }
 
 void UserProtocol::answerLocks(const LinkMessage& m)
@@ -230,7 +230,7 @@ void UserProtocol::answerLocks(const LinkMessage& m)
     std::copy(mask.begin(), mask.end(), rec.keypadsLocks.begin());
     rec.locksRead = true;
     log_.add(QStringLiteral("Rx LOCK, usr: ") + QString::number(u));
-    if (displayed() == u && hooks_.loadUser) hooks_.loadUser(u);
+    if (displayed() == u) Q_EMIT userLoadDue(u);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -251,7 +251,7 @@ void UserProtocol::markRefused(int user)
     } else {
         text = rec.name;
     }
-    if (hooks_.treeEntryRefused) hooks_.treeEntryRefused(user, text);
+    Q_EMIT treeEntryRefused(user, text);
 }
 
 void UserProtocol::onResult111(std::uint8_t command, std::uint8_t result)
@@ -269,9 +269,9 @@ void UserProtocol::onResult111(std::uint8_t command, std::uint8_t result)
             rec->dataChanged = false;
             if (rec->locksChanged) UserPutLocks(d);
             if (command == kUserCreate) {
-                if (hooks_.loadUser) hooks_.loadUser(d);
-                if (hooks_.markChangedNamesUnread) hooks_.markChangedNamesUnread();
-                if (hooks_.refreshWindow) hooks_.refreshWindow();
+                Q_EMIT userLoadDue(d);
+                Q_EMIT changedNamesUnread();
+                Q_EMIT windowRefreshDue();
             }
             break;
         case kUserPutLocks:
@@ -280,14 +280,14 @@ void UserProtocol::onResult111(std::uint8_t command, std::uint8_t result)
         case kUserDelete:
             if (d <= model_.layout().userCount)
                 model_.image()[model_.layout().userTableA + static_cast<std::uint32_t>(d - 1)] = 0;
-            if (hooks_.selectOperator) hooks_.selectOperator();
-            if (hooks_.redrawTree) hooks_.redrawTree();
-            if (hooks_.refreshWindow) hooks_.refreshWindow();
+            Q_EMIT operatorSelectionDue();
+            Q_EMIT treeRedrawDue();
+            Q_EMIT windowRefreshDue();
             break;
         case kUserGetList:
-            if (hooks_.removeTreeEntry) hooks_.removeTreeEntry(d);
-            if (hooks_.selectOperator) hooks_.selectOperator();
-            if (hooks_.refreshWindow) hooks_.refreshWindow();
+            Q_EMIT treeEntryRemoved(d);
+            Q_EMIT operatorSelectionDue();
+            Q_EMIT windowRefreshDue();
             break;
         default:
             break;
@@ -330,8 +330,8 @@ void UserProtocol::onResult110(std::uint8_t command, std::uint8_t result, std::u
         break;
     }
     if (result == kResultNoSuchUser) rec->creator = 0;
-    if ((command == kUserCreate || command == kUserChange) && hooks_.setPendingMessage)
-        hooks_.setPendingMessage(QStringLiteral("Nie zapisano danych\n\n") + resultText(result));
+    if (command == kUserCreate || command == kUserChange)
+        Q_EMIT messageForOperator(QStringLiteral("Nie zapisano danych\n\n") + resultText(result));
     Q_EMIT requestRefused(command, user);
 }
 
@@ -368,15 +368,15 @@ void UserProtocol::resultOk110(std::uint8_t command, int u)
             nameToImage(u, rec.name);
         }
         if (rec.locksChanged) UserPutLocks(u);
-        if (hooks_.loadUser) hooks_.loadUser(create ? op : u);
-        if (hooks_.markUserDataUnread) hooks_.markUserDataUnread();
-        if (hooks_.markCardOwnershipUnread) hooks_.markCardOwnershipUnread();
-        if (hooks_.redrawTree) hooks_.redrawTree();
+        Q_EMIT userLoadDue(create ? op : u);
+        Q_EMIT userDataUnread();
+        Q_EMIT cardOwnershipUnread();
+        Q_EMIT treeRedrawDue();
         break;
     }
     case kUserPutLocks:
         rec.locksChanged = false;
-        if (hooks_.loadUser) hooks_.loadUser(displayed());
+        Q_EMIT userLoadDue(displayed());
         break;
     case kUserDelete:
         if (user) model_.image()[slot] = 0;
@@ -385,12 +385,12 @@ void UserProtocol::resultOk110(std::uint8_t command, int u)
         rec.dataRead = false;
         rec.dataChanged = false;
         rec.locksChanged = false;
-        if (hooks_.redrawTree) hooks_.redrawTree();
+        Q_EMIT treeRedrawDue();
         break;
     case kUserGetList:
-        if (hooks_.removeTreeEntry) hooks_.removeTreeEntry(u);
-        if (hooks_.selectOperator) hooks_.selectOperator();
-        if (hooks_.refreshWindow) hooks_.refreshWindow();
+        Q_EMIT treeEntryRemoved(u);
+        Q_EMIT operatorSelectionDue();
+        Q_EMIT windowRefreshDue();
         break;
     default:
         break;

@@ -102,12 +102,9 @@ class BlockReaderTest : public ::testing::Test
 protected:
     BlockReaderTest()
     {
-        hooks.operatorNumber = [this] { return operatorNumber; };
-        hooks.operatorCode = [] { return UserCodeBytes{0x12, 0x34, 0x56, 0x78}; };
-        hooks.serviceUserAreaMask = [this] { return serviceAreaMask; };
-        hooks.startUserReading = [this] { ++userReadingsStarted; };
-        hooks.redrawUserList = [this] { ++userListRedraws; };
-        reader.setHooks(hooks);
+        reader.setHost(&host);
+        QObject::connect(&reader, &BlockReader::userReadingDue, [this] { ++userReadingsStarted; });
+        QObject::connect(&reader, &BlockReader::userListRedrawDue, [this] { ++userListRedraws; });
         reader.attach();
     }
 
@@ -158,7 +155,20 @@ protected:
     LinkSession session{timers, log, port};
     SystemModel model;
     BlockReader reader{model, session, timers, log};
-    BlockReaderHooks hooks;
+    // Answers from the fixture's fields; a test may change them at any time.
+    struct Host : BlockReaderHost
+    {
+        explicit Host(BlockReaderTest& t) : test(t) {}
+        int operatorNumber() const override { return test.operatorNumber; }
+        UserCodeBytes operatorCode() const override { return UserCodeBytes{0x12, 0x34, 0x56, 0x78}; }
+        std::uint32_t serviceUserAreaMask() const override { return test.serviceAreaMask; }
+        bool keypadKeyRecentlyPressed() const override { return test.keyPressed; }
+        std::optional<QString> systemIdentifier() const override { return test.storedIdentifier; }
+        BlockReaderTest& test;
+    };
+    bool keyPressed = false;
+    std::optional<QString> storedIdentifier;
+    Host host{*this};
     FakeBlockPanel panel_;
     int operatorNumber = 1;
     std::uint32_t serviceAreaMask = 0;

@@ -327,8 +327,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(BlockReaderTest, StoredIdentifierFromTheSettingsWins)
 {
     openLink(kAltrina24);
-    hooks.systemIdentifier = [] { return QStringLiteral("0102"); }; // too short: no identifier
-    reader.setHooks(hooks);
+    storedIdentifier = QStringLiteral("0102"); // too short: no identifier
     ASSERT_TRUE(reader.planNextStage());
     drive();
     EXPECT_FALSE(reader.done().identifierVerified);
@@ -407,9 +406,7 @@ TEST_F(BlockReaderTest, BlockZeroIsLoggedByteByByte)
 TEST_F(BlockReaderTest, RequestsWaitForTheKeypadAndForTheOperatorAtTheKeypad)
 {
     openLink(kAltrina24);
-    bool keyPressed = true;
-    hooks.keypadKeyRecentlyPressed = [&keyPressed] { return keyPressed; };
-    reader.setHooks(hooks);
+    keyPressed = true;
 
     ASSERT_TRUE(reader.planNextStage());
     drive();

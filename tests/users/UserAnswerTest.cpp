@@ -89,7 +89,7 @@ TEST_F(UserAnswerTest, UserReadAnswerLengthAndRightsFollowTheFirmware)
         link.firmware = QString::fromLatin1(c.firmware);
         *users.record(20) = UserRecord{};
         users.record(20)->telCode = 0x4321;
-        displayed = 20;
+        protocol.setDisplayedUser(20);
         events.clear();
         const LinkMessage answer = readAnswer(20, c.withDays);
         ASSERT_EQ(answer.size(), c.withDays ? 30u : 29u);
@@ -141,7 +141,7 @@ TEST_F(UserAnswerTest, ListAndLocksAnswersFillTheirParts)
     EXPECT_TRUE(nine.hasChild(3));
     EXPECT_TRUE(nine.hasChild(240));
 
-    displayed = 9;
+    protocol.setDisplayedUser(9);
     events.clear();
     protocol.RxUser(withSum(Bytes{0x63, 9, 1, 2, 3, 4, 5, 6, 7, 8}), 0);
     EXPECT_EQ(nine.keypadsLocks, (std::array<std::uint8_t, 8>{1, 2, 3, 4, 5, 6, 7, 8}));

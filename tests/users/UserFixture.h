@@ -34,24 +34,27 @@ protected:
     UserFixture()
     {
         model.selectPanelType(kAltrina128);
-        auto& h = protocol.hooks();
-        h.selfAnswer = [this](int u, bool login) {
+        const auto record = [this](const QString& text) { return [this, text] { events << text; }; };
+        QObject::connect(&protocol, &UserProtocol::selfAnswered, [this](int u, bool login) {
             events << QStringLiteral("self %1 %2").arg(u).arg(login);
-        };
-        h.displayedUser = [this] { return displayed; };
-        h.refreshWindow = [this] { events << QStringLiteral("refresh"); };
-        h.loadUser = [this](int u) { events << QStringLiteral("load %1").arg(u); };
-        h.redrawTree = [this] { events << QStringLiteral("redraw"); };
-        h.selectOperator = [this] { events << QStringLiteral("select operator"); };
-        h.removeTreeEntry = [this](int u) { events << QStringLiteral("remove %1").arg(u); };
-        h.treeEntryRefused = [this](int u, const QString& t) {
+        });
+        QObject::connect(&protocol, &UserProtocol::windowRefreshDue, record(QStringLiteral("refresh")));
+        QObject::connect(&protocol, &UserProtocol::userLoadDue,
+                         [this](int u) { events << QStringLiteral("load %1").arg(u); });
+        QObject::connect(&protocol, &UserProtocol::treeRedrawDue, record(QStringLiteral("redraw")));
+        QObject::connect(&protocol, &UserProtocol::operatorSelectionDue, record(QStringLiteral("select operator")));
+        QObject::connect(&protocol, &UserProtocol::treeEntryRemoved,
+                         [this](int u) { events << QStringLiteral("remove %1").arg(u); });
+        QObject::connect(&protocol, &UserProtocol::treeEntryRefused, [this](int u, const QString& t) {
             events << QStringLiteral("refused %1 ").arg(u) + t;
-        };
-        h.markChangedNamesUnread = [this] { events << QStringLiteral("names unread"); };
-        h.markUserDataUnread = [this] { events << QStringLiteral("user data unread"); };
-        h.markCardOwnershipUnread = [this] { events << QStringLiteral("cards unread"); };
-        h.setPendingMessage = [this](const QString& t) { events << QStringLiteral("pending ") + t; };
-        h.cardAnswer = [this](const LinkMessage&, int) { events << QStringLiteral("card"); };
+        });
+        QObject::connect(&protocol, &UserProtocol::changedNamesUnread, record(QStringLiteral("names unread")));
+        QObject::connect(&protocol, &UserProtocol::userDataUnread, record(QStringLiteral("user data unread")));
+        QObject::connect(&protocol, &UserProtocol::cardOwnershipUnread, record(QStringLiteral("cards unread")));
+        QObject::connect(&protocol, &UserProtocol::messageForOperator,
+                         [this](const QString& t) { events << QStringLiteral("pending ") + t; });
+        QObject::connect(&protocol, &UserProtocol::cardAnswerArrived,
+                         [this](const LinkMessage&, int) { events << QStringLiteral("card"); });
         logIn(7, u"1234");
     }
 
@@ -69,7 +72,6 @@ protected:
     DiagnosticsLog log;
     UserProtocol protocol{users, model, link, log};
     QStringList events;
-    int displayed = 0;
 };
 
 } // namespace tolvex::test

@@ -159,7 +159,7 @@ TEST_F(UserRequestTest, RepeatSendsTheLastRequestAgain)
 TEST_F(UserRequestTest, TickReadsTheUserOnDisplayWhenDue)
 {
     users.record(7)->rights = kRightManageUsers;
-    displayed = 20;
+    protocol.setDisplayedUser(20);
     protocol.tickDisplayedUser(true);
     ASSERT_EQ(link.sent.size(), 1u);
     EXPECT_EQ(link.sent[0].command(), kUserRead);
@@ -185,19 +185,19 @@ TEST_F(UserRequestTest, TickReadsTheUserOnDisplayWhenDue)
 
     // An operator without right 7 reads only locks, and only of numbers the panel has.
     users.record(7)->rights = 0;
-    displayed = 30;
+    protocol.setDisplayedUser(30);
     protocol.tickDisplayedUser(true);
     ASSERT_EQ(link.sent.size(), 3u);
     EXPECT_EQ(link.sent[2].command(), kUserGetLocks);
     link.state = LinkState::Success;
-    displayed = 250;
+    protocol.setDisplayedUser(250);
     protocol.tickDisplayedUser(true);
     EXPECT_EQ(link.sent.size(), 3u);
 }
 
 TEST_F(UserRequestTest, TickEndsAWriteOnceNothingIsLeftToWrite)
 {
-    displayed = 20;
+    protocol.setDisplayedUser(20);
     users.record(20)->dataRead = users.record(20)->locksRead = true;
     users.record(20)->locksChanged = true;
     link.state = LinkState::UsersChange;

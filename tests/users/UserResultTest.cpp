@@ -110,7 +110,7 @@ TEST_F(UserResultTest, RefusalsOf110MarkTheUser)
 
 TEST_F(UserResultTest, Answer111ActsOnTheUserOnDisplay)
 {
-    displayed = 20;
+    protocol.setDisplayedUser(20);
     UserRecord& rec = *users.record(20);
 
     rec.dataChanged = rec.locksChanged = true;
@@ -153,7 +153,7 @@ TEST_F(UserResultTest, Answer111RefusalRestoresTheTreeEntryFromTheImage)
         {20, 0x70, 2, false, {}},        // an arm command says nothing about users
     };
     for (const Case& c : cases) {
-        displayed = c.displayed;
+        protocol.setDisplayedUser(c.displayed);
         UserRecord& rec = *users.record(c.displayed);
         rec = UserRecord{};
         rec.name = QStringLiteral("Admin");
@@ -165,7 +165,7 @@ TEST_F(UserResultTest, Answer111RefusalRestoresTheTreeEntryFromTheImage)
     }
     // Without a tree entry only the mark is set.
     users.record(30)->treeNode = nullptr;
-    displayed = 30;
+    protocol.setDisplayedUser(30);
     events.clear();
     protocol.onResult111(kUserRead, 3);
     EXPECT_TRUE(users.record(30)->notAccessible);
