@@ -30,8 +30,8 @@ bool isUserCommand(std::uint8_t command)
 } // namespace
 
 ControlCommands::ControlCommands(CommandLink& link, TimerService& timers, DiagnosticsLog& log,
-                                 const SystemModel& model)
-    : link_(link), timers_(timers), log_(log), model_(model)
+                                 const SystemModel& model, QObject* parent)
+    : QObject(parent), link_(link), timers_(timers), log_(log), model_(model)
 {
 }
 
@@ -108,23 +108,23 @@ void ControlCommands::onResult111(std::uint8_t command, std::uint8_t result)
     answered_ = true;
     link_.stopResponseTimer();
     log_.add(QStringLiteral("Rx: ") + resultText(result));
-    if (command == kTroubleClearCommand && hooks_.troubleClearingEnded) hooks_.troubleClearingEnded();
+    if (command == kTroubleClearCommand) Q_EMIT troubleClearingEnded();
 
     if (result == kResultOk) {
         log_.add(QStringLiteral("Rx: ") + hexText(command) + QStringLiteral(" OK"));
         if (command == 'e' || command == 'f' || command == 'a') link_.setLinkState(LinkState::Success);
-        if (hooks_.userResult111) hooks_.userResult111(command, result);
+        Q_EMIT userResult111(command, result);
         return;
     }
 
-    if (hooks_.beep) hooks_.beep();
-    if (hooks_.userResult111) hooks_.userResult111(command, result);
-    const int displayed = hooks_.displayedUser ? hooks_.displayedUser() : 0;
+    Q_EMIT beepRequested();
+    Q_EMIT userResult111(command, result);
+    const int displayed = displayedUser_ ? displayedUser_() : 0;
     if (result == kResultNoReadRight && displayed == 255) {
-        if (hooks_.setPendingMessage) hooks_.setPendingMessage(serviceBlockedText());
+        Q_EMIT messageForOperator(serviceBlockedText());
         link_.setLinkState(LinkState::Stop);
-        if (hooks_.endReadingDisplay) hooks_.endReadingDisplay();
-        if (hooks_.dropLink) hooks_.dropLink();
+        Q_EMIT readingDisplayEnded();
+        Q_EMIT linkDropRequested();
         return;
     }
     refused(false);
@@ -140,16 +140,16 @@ void ControlCommands::onResult110(std::uint8_t command, std::uint8_t result, std
 
     if (counted == kResultOk) {
         link_.setLinkState(LinkState::Success);
-        if (hooks_.userResult110) hooks_.userResult110(command, counted, user);
+        Q_EMIT userResult110(command, counted, user);
         return;
     }
 
-    if (isUserCommand(command) && hooks_.userResult110) hooks_.userResult110(command, counted, user);
+    if (isUserCommand(command)) Q_EMIT userResult110(command, counted, user);
     if (counted == kResultNoReadRight && user == 255) {
-        if (hooks_.showErrorBox) hooks_.showErrorBox(serviceBlockedText());
+        Q_EMIT errorBoxNow(serviceBlockedText());
         link_.setLinkState(LinkState::Stop);
-        if (hooks_.endReadingDisplay) hooks_.endReadingDisplay();
-        if (hooks_.dropLink) hooks_.dropLink();
+        Q_EMIT readingDisplayEnded();
+        Q_EMIT linkDropRequested();
         return;
     }
     refused(true);
@@ -157,9 +157,9 @@ void ControlCommands::onResult110(std::uint8_t command, std::uint8_t result, std
 
 void ControlCommands::refused(bool untickRemember)
 {
-    if (hooks_.passwordRefused) hooks_.passwordRefused(untickRemember);
+    Q_EMIT passwordRefused(untickRemember);
     link_.setLinkState(LinkState::Stop);
-    if (hooks_.endReadingDisplay) hooks_.endReadingDisplay();
+    Q_EMIT readingDisplayEnded();
 }
 
 void ControlCommands::attach(LinkSession& session)

@@ -4,6 +4,7 @@
 #include "LinkMessage.h"
 #include "TimerService.h"
 
+#include <QObject>
 #include <QString>
 #include <QStringView>
 
@@ -20,8 +21,10 @@ class LinkSession;
 // The operator's panel commands (arm, disarm, clear alarm, bypass, unbypass) and the common
 // reaction to the panel's result answers 110 and 111, which also answer the user writes and the
 // trouble-memory clearing.
-class ControlCommands
+class ControlCommands : public QObject
 {
+    Q_OBJECT
+
 public:
     // After a command the program waits this long before it logs it and starts the response
     // timer; no other command is taken meanwhile.
@@ -29,38 +32,14 @@ public:
     // The trouble-memory clearing command, whose window ends its clearing on any result.
     static constexpr std::uint8_t kTroubleClearCommand = 'H';
 
-    // What the result handling reaches beyond the link. A missing hook does nothing (or, for
-    // displayedUser, answers "nobody").
-    struct Hooks
-    {
-        std::function<void()> beep;
-        std::function<void()> troubleClearingEnded;
-        // The user on display in the user window (the current user record); 0 when none.
-        std::function<int()> displayedUser;
-        // The user records' part of the answers (command letter, result[, user]); 110 gets the
-        // result as it counts (3 to "e" already turned into 0).
-        std::function<void(std::uint8_t command, std::uint8_t result)> userResult111;
-        std::function<void(std::uint8_t command, std::uint8_t result, std::uint8_t user)> userResult110;
-        // The message the connection step shows on its next tick.
-        std::function<void(const QString& text)> setPendingMessage;
-        // An error box shown at once (OK button).
-        std::function<void(const QString& text)> showErrorBox;
-        // The reading display ends, as at the end of a reading stage.
-        std::function<void()> endReadingDisplay;
-        // The main bar drops the link (MainPhase DropLink).
-        std::function<void()> dropLink;
-        // A refused code: an open password window clears its code field and counts a failed
-        // attempt (asks again below 4, closes at the fourth); untickRemember also clears its
-        // "zapamiętaj hasło" box.
-        std::function<void(bool untickRemember)> passwordRefused;
-    };
-
-    ControlCommands(CommandLink& link, TimerService& timers, DiagnosticsLog& log, const SystemModel& model);
+    ControlCommands(CommandLink& link, TimerService& timers, DiagnosticsLog& log, const SystemModel& model,
+                    QObject* parent = nullptr);
     ~ControlCommands();
     ControlCommands(const ControlCommands&) = delete;
     ControlCommands& operator=(const ControlCommands&) = delete;
 
-    Hooks& hooks() { return hooks_; }
+    // The user on display in the user window (0: none), asked when a result concerns it.
+    void setDisplayedUserQuery(std::function<int()> query) { displayedUser_ = std::move(query); }
 
     // Each builds its message with the operator's code and sends it; false when nothing was
     // sent: an item out of range, the pause after the previous command still running, or the
@@ -84,6 +63,27 @@ public:
     // Takes the result messages from the session.
     void attach(LinkSession& session);
 
+Q_SIGNALS:
+    void beepRequested();
+    // The trouble-memory clearing got its result.
+    void troubleClearingEnded();
+    // The user records' part of the answers (command letter, result[, user]); 110 gets the
+    // result as it counts (3 to "e" already turned into 0).
+    void userResult111(std::uint8_t command, std::uint8_t result);
+    void userResult110(std::uint8_t command, std::uint8_t result, std::uint8_t user);
+    // The message the connection step shows on its next tick.
+    void messageForOperator(const QString& text);
+    // An error box shown at once (OK button).
+    void errorBoxNow(const QString& text);
+    // The reading display ends, as at the end of a reading stage.
+    void readingDisplayEnded();
+    // The main bar drops the link (MainPhase DropLink).
+    void linkDropRequested();
+    // A refused code: an open password window clears its code field and counts a failed
+    // attempt (asks again below 4, closes at the fourth); untickRemember also clears its
+    // "zapamiętaj hasło" box.
+    void passwordRefused(bool untickRemember);
+
 private:
     bool send(const std::optional<LinkMessage>& message, const QString& logLine);
     void refused(bool untickRemember);
@@ -92,7 +92,7 @@ private:
     TimerService& timers_;
     DiagnosticsLog& log_;
     const SystemModel& model_;
-    Hooks hooks_;
+    std::function<int()> displayedUser_;
     TimerId pause_ = 0;
     // A result arrived during the pause: the response timer is not started afterwards, or it
     // would expire with nothing outstanding.

@@ -31,12 +31,11 @@ Workstation::Workstation(TimerService& timerService, DiagnosticsLog& diagnostics
     userProtocol.bindResults(commands);
     blocks.attach();
 
-    auto& ch = commands.hooks();
-    ch.beep = [this] { beep(); };
-    ch.showErrorBox = [this](const QString& text) { showError(text); };
-    ch.setPendingMessage = [this](const QString& text) { showError(text); };
-    ch.dropLink = [this] { dropLink(); };
-    ch.passwordRefused = [this](bool) { login.onCodeRefused(); };
+    connect(&commands, &ControlCommands::beepRequested, this, [this] { beep(); });
+    connect(&commands, &ControlCommands::errorBoxNow, this, &Workstation::showError);
+    connect(&commands, &ControlCommands::messageForOperator, this, &Workstation::showError);
+    connect(&commands, &ControlCommands::linkDropRequested, this, [this] { dropLink(); });
+    connect(&commands, &ControlCommands::passwordRefused, this, [this](bool) { login.onCodeRefused(); });
 
     connect(&userProtocol, &UserProtocol::selfAnswered, this, [this](int user, bool) {
         const UserRecord* record = users.record(user);

@@ -150,12 +150,9 @@ void UserProtocol::attach(LinkSession& session)
 
 void UserProtocol::bindResults(ControlCommands& commands)
 {
-    auto& h = commands.hooks();
-    h.userResult111 = [this](std::uint8_t command, std::uint8_t result) { onResult111(command, result); };
-    h.userResult110 = [this](std::uint8_t command, std::uint8_t result, std::uint8_t user) {
-        onResult110(command, result, user);
-    };
-    h.displayedUser = [this] { return displayed(); };
+    connect(&commands, &ControlCommands::userResult111, this, &UserProtocol::onResult111);
+    connect(&commands, &ControlCommands::userResult110, this, &UserProtocol::onResult110);
+    commands.setDisplayedUserQuery([this] { return displayed(); });
 }
 
 } // namespace tolvex

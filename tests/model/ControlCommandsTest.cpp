@@ -28,23 +28,26 @@ class ControlCommandsTest : public ::testing::Test
 protected:
     ControlCommandsTest()
     {
-        auto& h = commands.hooks();
-        h.beep = [this] { events << QStringLiteral("beep"); };
-        h.troubleClearingEnded = [this] { events << QStringLiteral("troubles done"); };
-        h.displayedUser = [this] { return displayed; };
-        h.userResult111 = [this](std::uint8_t c, std::uint8_t r) {
+        const auto record = [this](const QString& text) { return [this, text] { events << text; }; };
+        QObject::connect(&commands, &ControlCommands::beepRequested, record(QStringLiteral("beep")));
+        QObject::connect(&commands, &ControlCommands::troubleClearingEnded, record(QStringLiteral("troubles done")));
+        commands.setDisplayedUserQuery([this] { return displayed; });
+        QObject::connect(&commands, &ControlCommands::userResult111, [this](std::uint8_t c, std::uint8_t r) {
             events << QStringLiteral("user111 %1 %2").arg(QChar(c)).arg(r);
-        };
-        h.userResult110 = [this](std::uint8_t c, std::uint8_t r, std::uint8_t u) {
-            events << QStringLiteral("user110 %1 %2 %3").arg(QChar(c)).arg(r).arg(u);
-        };
-        h.setPendingMessage = [this](const QString& t) { events << QStringLiteral("pending ") + t; };
-        h.showErrorBox = [this](const QString& t) { events << QStringLiteral("box ") + t; };
-        h.endReadingDisplay = [this] { events << QStringLiteral("end reading"); };
-        h.dropLink = [this] { events << QStringLiteral("drop link"); };
-        h.passwordRefused = [this](bool untick) {
+        });
+        QObject::connect(&commands, &ControlCommands::userResult110,
+                         [this](std::uint8_t c, std::uint8_t r, std::uint8_t u) {
+                             events << QStringLiteral("user110 %1 %2 %3").arg(QChar(c)).arg(r).arg(u);
+                         });
+        QObject::connect(&commands, &ControlCommands::messageForOperator,
+                         [this](const QString& t) { events << QStringLiteral("pending ") + t; });
+        QObject::connect(&commands, &ControlCommands::errorBoxNow,
+                         [this](const QString& t) { events << QStringLiteral("box ") + t; });
+        QObject::connect(&commands, &ControlCommands::readingDisplayEnded, record(QStringLiteral("end reading")));
+        QObject::connect(&commands, &ControlCommands::linkDropRequested, record(QStringLiteral("drop link")));
+        QObject::connect(&commands, &ControlCommands::passwordRefused, [this](bool untick) {
             events << (untick ? QStringLiteral("refused untick") : QStringLiteral("refused"));
-        };
+        });
     }
 
     VirtualTimerService timers;
