@@ -341,6 +341,9 @@ void Program::wireWorkstation()
     });
     connect(&ws_->login, &OperatorLogin::changed, this, &Program::syncPasswordWindow);
     connect(ws_.get(), &Workstation::loginAbandoned, this, &Program::loginAbandoned);
+    // The panel refused the workstation (service access blocked, unsupported panel): the next
+    // tick drops the link on the bar's side too.
+    connect(ws_.get(), &Workstation::linkDropped, this, [this] { phase_ = MainPhase::DropLink; });
     connect(ws_.get(), &Workstation::errorRaised, this, [this](const QString& text) { workstationErrors_ << text; });
     connect(ws_.get(), &Workstation::beepRequested, this, [this] { beepPending_ = true; });
     connect(&ws_->login, &OperatorLogin::closeRequested, this, [this](bool) { syncPasswordWindow(); });
@@ -402,8 +405,6 @@ void Program::tick()
     ++ticks_;
     showPendingMessages();
     watchMilestones();
-    if (ws_->linkDropped() && !lastLinkDropped_) phase_ = MainPhase::DropLink;
-    lastLinkDropped_ = ws_->linkDropped();
 
     switch (phase_) {
     case MainPhase::Splash:

@@ -257,7 +257,6 @@ private:
     bool minimised_ = false;
     bool quietPortOpen_ = false;
     bool closed_ = false;
-    bool lastLinkDropped_ = false;
     int appliedUser_ = -1;
     QStringList workstationErrors_;
     bool beepPending_ = false;

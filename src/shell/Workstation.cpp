@@ -251,6 +251,7 @@ void Workstation::dropTheLink()
     tick_.reset();
     relay.stop();
     session.closeKeypadPort();
+    Q_EMIT linkDropped();
 }
 
 // ---- KeypadHost ----

@@ -72,7 +72,7 @@ public:
     void submitCode(const QString& code);
 
     QString connectionText() const { return connectionText_; }
-    bool linkDropped() const { return linkDropped_; }
+    bool linkWasDropped() const { return linkDropped_; }
 
     TimerService& timers;
     DiagnosticsLog& log;
@@ -101,6 +101,9 @@ Q_SIGNALS:
     // The password window closed with nobody logged in (Escape, or the fourth refused code); the
     // link is closed.
     void loginAbandoned();
+    // The panel's answer ended the connection (the service access blocked, a panel refused);
+    // the link is closed.
+    void linkDropped();
 
 private:
     void prepareConnection(const std::optional<QString>& password);

@@ -202,7 +202,7 @@ TEST(WholeSequence, UnsupportedFirmwareAndTheOlderPanelAreRefusedAndTheLinkDropp
         Sequence s(options);
         ASSERT_TRUE(s.ws.connectKeypad(QStringLiteral("COM3"), QStringLiteral("12345")));
         s.timers.advanceBy(60'000);
-        EXPECT_TRUE(s.ws.linkDropped());
+        EXPECT_TRUE(s.ws.linkWasDropped());
         EXPECT_FALSE(s.ws.session.panelIdentified());
         EXPECT_FALSE(s.ws.session.keypadPortOpen());
         const QStringList errors = s.takeErrors();
