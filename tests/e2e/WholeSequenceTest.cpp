@@ -150,6 +150,36 @@ TEST(WholeSequence, LoginIdentificationAndEveryReadingStageForEachPanelType)
     }
 }
 
+// On a "104" panel every operator gets through the user reading to the configuration and
+// names, whatever the panel refuses him on the way: the administrator reads the users he
+// created, a user without the right to manage users only himself, and the card ownership is
+// refused to him.
+TEST(WholeSequence, UserReadingOfEveryKindOfOperatorEndsInTheFullRead)
+{
+    struct Case
+    {
+        const char* code;
+        int user;
+        bool seesAnna;
+        bool ownershipRead;
+    };
+    for (const Case c : {Case{"1111", 241, true, true}, Case{"2222", 1, true, false}}) {
+        SCOPED_TRACE(c.code);
+        PanelOptions options;
+        options.type = kAltrina64;
+        options.firmware = QStringLiteral("104");
+        Sequence s(options);
+        ASSERT_TRUE(s.ws.connectKeypad(QStringLiteral("COM3"), QString::fromLatin1(c.code)));
+        ASSERT_TRUE(s.runUntilRead());
+        EXPECT_EQ(s.ws.users.loggedInUser(), c.user);
+        EXPECT_TRUE(s.ws.userReading.done());
+        EXPECT_EQ(s.ws.users.record(1)->dataRead, c.seesAnna);
+        EXPECT_TRUE(s.ws.users.record(c.user)->locksRead);
+        EXPECT_EQ(s.ws.userProtocol.ownershipRead(), c.ownershipRead);
+        EXPECT_FALSE(s.ws.model.nameOf(s.ws.model.layout().zoneNames, 1).trimmed().isEmpty());
+    }
+}
+
 TEST(WholeSequence, WrongCodeIsRefusedAndFourRefusalsCloseThePasswordWindow)
 {
     for (const char* firmware : {"100", "103", "104"}) {
