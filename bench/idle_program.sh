@@ -19,20 +19,12 @@
 # exact run time of the threads (/proc/<pid>/task/*/schedstat) is printed beside it where the
 # kernel keeps it. Run it on a quiet machine: the panel's own process runs beside it.
 set -euo pipefail
-cd "$(dirname "$0")/.."
-
 seconds=${1:-60}
-build=${2:-build/release}
+build=build/release
+if [ -n "${2:-}" ]; then build=$(realpath -m "$2"); fi
+cd "$(dirname "$0")/.."
 warmup=${TOLVEX_BENCH_WARMUP:-150}
 system_name="Dom Kowalskich"
-
-if [ "$build" = build/release ]; then ./scripts/configure-release.sh; fi
-if [ ! -f "$build/build.ninja" ] && [ ! -f "$build/Makefile" ]; then
-  echo "$build is not a configured build folder" >&2
-  exit 2
-fi
-cmake --build "$build" -j"$(nproc 2>/dev/null || echo 2)" --target tolvex tolvex-demo-system panelsim >/dev/null
-bin=$build/src
 
 work=$(mktemp -d)
 panel_pid=""
@@ -50,6 +42,18 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
+
+if [ "$build" = build/release ]; then ./scripts/configure-release.sh; fi
+if [ ! -f "$build/build.ninja" ] && [ ! -f "$build/Makefile" ]; then
+  echo "$build is not a configured build folder" >&2
+  exit 2
+fi
+if ! cmake --build "$build" -j"$(nproc 2>/dev/null || echo 2)" --target tolvex tolvex-demo-system panelsim \
+  >"$work/build.log" 2>&1; then
+  cat "$work/build.log" >&2
+  exit 1
+fi
+bin=$build/src
 
 export TOLVEX_HOME="$work/home" XDG_CONFIG_HOME="$work/config" QT_QPA_PLATFORM=offscreen
 mkdir -p "$TOLVEX_HOME" "$XDG_CONFIG_HOME"

@@ -238,8 +238,21 @@ void MainBar::setLinkImage(int image)
 {
     if (image == linkImage_) return;
     linkImage_ = image;
-    const auto index = static_cast<std::size_t>(image);
-    linkButton_->setIcon(index < linkIcons_.size() ? linkIcons_[index] : BarIcons::linkImage(image));
+    // Messages arrive in bursts and each one flips the picture: the button is drawn once the
+    // burst has been taken, with the picture it leaves, and not at all when that picture is
+    // already on it.
+    if (linkIconPending_) return;
+    linkIconPending_ = true;
+    QMetaObject::invokeMethod(this, &MainBar::showLinkImage, Qt::QueuedConnection);
+}
+
+void MainBar::showLinkImage()
+{
+    linkIconPending_ = false;
+    if (linkImage_ == shownLinkImage_) return;
+    shownLinkImage_ = linkImage_;
+    const auto index = static_cast<std::size_t>(linkImage_);
+    linkButton_->setIcon(index < linkIcons_.size() ? linkIcons_[index] : BarIcons::linkImage(linkImage_));
 }
 
 void MainBar::setLinkName(const QString& text)

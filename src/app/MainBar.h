@@ -147,6 +147,7 @@ private:
     QAction* addEntry(QMenu* menu, const QString& name, const QString& caption, int helpTopic);
     void startGroup(QMenu* menu);
     void fillMapEntries(QMenu* menu, const QStringList& mapNames);
+    void showLinkImage();
 
     MainMenu menu_;
     LinkMenu link_;
@@ -176,6 +177,9 @@ private:
     int linkImage_ = -1;
     // The link button's pictures, drawn once: the picture changes with every message received.
     std::array<QIcon, 3> linkIcons_;
+    // The picture on the link button, and whether a new one waits to be put there.
+    int shownLinkImage_ = 0;
+    bool linkIconPending_ = false;
     bool dragging_ = false;
     QPoint dragOffset_;
 };

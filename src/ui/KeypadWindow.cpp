@@ -126,7 +126,7 @@ std::optional<int> KeypadWindow::keyCodeFor(int qtKey, Qt::KeyboardModifiers mod
 
 bool KeypadWindow::ledShownLit(int led) const
 {
-    return keypad_.ledLit(led);
+    return led >= 0 && led < VirtualKeypad::kLedCount && ledsShown_[static_cast<std::size_t>(led)] == 1;
 }
 
 void KeypadWindow::refresh()
@@ -141,7 +141,8 @@ void KeypadWindow::refresh()
         if (ledsShown_[led] == lit) continue;
         ledsShown_[led] = lit;
         const QColor colour = lit != 0 ? kLedColours[led] : kLedOff;
-        leds_[led]->setStyleSheet(QStringLiteral("background-color: %1; border-radius: 6px;").arg(colour.name()));
+        leds_[led]->setStyleSheet(
+            QStringLiteral("background-color: %1; border-radius: 6px;").arg(colour.name()));
     }
     entry_->setText(QString(keypad_.entryLength(), u'*'));
     lcd_->update();

@@ -1,3 +1,4 @@
+#include "BarIcons.h"
 #include "ProgramHelp.h"
 #include "MainBar.h"
 #include "AboutWindow.h"
@@ -174,6 +175,31 @@ TEST(Bar, ProgressPanelAndLinkName)
 
     bar.setLinkName(QStringLiteral("3"));
     EXPECT_EQ(bar.st2()->text(), QStringLiteral("3"));
+}
+
+TEST(Bar, LinkButtonShowsThePictureTheLastMessageLeft)
+{
+    MainBar bar;
+    bar.show();
+    const auto shown = [&bar] { return bar.toolButtonCom()->icon().pixmap(20, 20).toImage(); };
+    const auto drawn = [](int image) { return BarIcons::linkImage(image).pixmap(20, 20).toImage(); };
+    ASSERT_NE(drawn(1), drawn(2));
+    bar.setLinkImage(1);
+    bar.setLinkImage(2);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(bar.linkImage(), 2);
+    EXPECT_EQ(shown(), drawn(2));
+    // A burst that ends on the picture already shown, then one that ends on the other.
+    bar.setLinkImage(1);
+    bar.setLinkImage(2);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shown(), drawn(2));
+    bar.setLinkImage(1);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shown(), drawn(1));
+    bar.setLinkImage(0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shown(), drawn(0)) << "no link";
 }
 
 TEST(Bar, DraggingMovesTheBarAndF10OpensTheMenu)

@@ -84,6 +84,24 @@ TEST_F(KeypadWindowFixture, KeyboardKeysActAsKeypadKeys)
     EXPECT_EQ(lastQueued(), (Bytes{14, 'q'}));
 }
 
+TEST_F(KeypadWindowFixture, LedsBlinkWhileShownAndCatchUpWhenShownAgain)
+{
+    receive({118, 0, 0, 0, 0, 0x0F, 0xFF}); // "grupa" lit in the last four of eight phases, the sixth steady
+    std::vector<int> group;
+    for (int i = 0; i < 8; ++i) {
+        timers.advanceBy(VirtualKeypad::kLedTickMs);
+        group.push_back(form.ledShownLit(VirtualKeypad::ledGrupa));
+    }
+    EXPECT_EQ(group, (std::vector<int>{0, 0, 0, 1, 1, 1, 1, 0}));
+    EXPECT_TRUE(form.ledShownLit(VirtualKeypad::ledSixth));
+
+    form.hide();
+    receive({118, 0, 0, 0, 0, 0xFF, 0x00});
+    form.show();
+    EXPECT_TRUE(form.ledShownLit(VirtualKeypad::ledGrupa));
+    EXPECT_FALSE(form.ledShownLit(VirtualKeypad::ledSixth));
+}
+
 TEST(KeypadKeyboardMap, WorkstationKeysAndTheirKeypadCodes)
 {
     struct Case
