@@ -1,6 +1,7 @@
 # Shared precompiled headers. Nearly every source file includes the same Qt, standard library
-# and Google Test headers, and parsing them is most of the build's time. Each kind of target
-# reuses one precompiled header, built once by a host target of that kind:
+# and Google Test headers, and parsing them again for each file is a large share of the build's
+# time. Each kind of target reuses one precompiled header, built once by a host target of that
+# kind:
 #   core         core libraries (tolvex_core_library) and other targets without Qt Widgets
 #   window       targets that link Qt Widgets
 #   core_test    tests (targets that link Google Test) without Qt Widgets
@@ -131,6 +132,17 @@ function(tolvex_use_precompiled_headers)
             string(APPEND kind _test)
         endif()
         target_precompile_headers(${target} REUSE_FROM tolvex_pch_${kind})
+        if(type STREQUAL "EXECUTABLE")
+            # A program's or a test's classes with signals live in the libraries, so its moc
+            # file is empty, and loading the shared header would cost more than compiling it.
+            get_target_property(autogen_dir ${target} AUTOGEN_BUILD_DIR)
+            if(NOT autogen_dir)
+                get_target_property(binary_dir ${target} BINARY_DIR)
+                set(autogen_dir ${binary_dir}/${target}_autogen)
+            endif()
+            set_source_files_properties(${autogen_dir}/mocs_compilation.cpp TARGET_DIRECTORY ${target}
+                PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+        endif()
         # Qt's keywords (signals, slots, emit) are off in the whole project; a target that
         # links no core library gets that here, as the shared header was built with it.
         target_compile_definitions(${target} PRIVATE QT_NO_KEYWORDS)

@@ -19,7 +19,7 @@ print_split() {
     echo "== Time per stage (seconds)"
     local i
     for i in "${!stage_names[@]}"; do
-        printf '  %-18s %6s  %s\n' "${stage_names[$i]}" "${stage_seconds[$i]}" "${stage_results[$i]}"
+        printf '  %-18s %6s%s\n' "${stage_names[$i]}" "${stage_seconds[$i]}" "${stage_results[$i]:+  ${stage_results[$i]}}"
     done
     printf '  %-18s %6s\n' "total" "$(($(date +%s) - run_started))"
     return "$status"
@@ -53,18 +53,25 @@ build_release() {
 }
 
 # Only what the sanitizer tests need (target nowindow_tests: the tests and the programs they
-# start), optimised a little (-O1) with line tables only (-g1): the sanitizers' checks and
-# their reports with file and line stay, the compile, the link and the test run get faster.
+# start), unoptimised, with line tables only (-g1): the sanitizers' reports keep their file and
+# line, and the compile and link do without full debug information. (-O1 would take longer to
+# compile than it saves in those tests' few seconds.)
 build_sanitizer() {
     echo "== Sanitizer build (build/asan)"
-    cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" \
-          -DTOLVEX_SANITIZE=ON -DTOLVEX_BENCH=OFF -DTOLVEX_WERROR=ON >/dev/null
+    cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 \
+          -DCMAKE_UNITY_BUILD="${TOLVEX_UNITY_BUILD:-ON}" -DTOLVEX_SANITIZE=ON -DTOLVEX_BENCH=OFF \
+          -DTOLVEX_WERROR=ON >/dev/null
     cmake --build build/asan -j"$jobs" --target nowindow_tests
 }
 
+# The real-time tests (label realtime) spend minutes waiting on the line at the keypad's speed
+# and use almost no processor: they all start at once (their COST puts them first) and the
+# other tests run beside them, one per processor.
 test_release() {
     echo "== Tests (release, all)"
-    ctest --test-dir build/release --output-on-failure -j"$jobs"
+    local realtime
+    realtime=$(ctest --test-dir build/release -N -L realtime | sed -n 's/^Total Tests: //p')
+    ctest --test-dir build/release --output-on-failure -j"$((jobs + ${realtime:-0}))"
 }
 
 test_sanitizer() {
