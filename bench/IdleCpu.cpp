@@ -4,7 +4,7 @@
 //
 //   ./build/release/bench/bench_idle_cpu [seconds]
 
-#include "../tests/e2e/PanelConnection.h"
+#include "PanelConnection.h"
 
 #include <sys/resource.h>
 
