@@ -65,33 +65,11 @@ std::vector<MapEntry> mapsOf(const QString& folderPath)
 ProgramServices ProgramServices::desktop()
 {
     ProgramServices s;
-    s.information = [](QWidget* parent, const QString& text) {
-        QMessageBox::information(parent, QStringLiteral("Tolvex"), text);
-    };
-    s.error = [](QWidget* parent, const QString& text) {
-        QMessageBox::critical(parent, QStringLiteral("Tolvex"), text);
-    };
-    s.question = [](QWidget* parent, const QString& text) {
-        return QMessageBox::question(parent, QStringLiteral("Tolvex"), text,
-                                     QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
-    };
-    s.questionWithCancel = [](QWidget* parent, const QString& text) {
-        return static_cast<int>(QMessageBox::question(
-            parent, QStringLiteral("Tolvex"), text, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
-            QMessageBox::Cancel));
-    };
+    s.dialogs = DialogServices::desktop(QStringLiteral("Tolvex"));
     s.startDetached = [](const QString& program, const QStringList& arguments) {
         return QProcess::startDetached(program, arguments);
     };
     s.openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
-    s.beep = [] { QApplication::beep(); };
-    s.askText = [](QWidget* parent) -> std::optional<QString> {
-        bool ok = false;
-        const QString name = QInputDialog::getText(parent, SystemsDialog::kNameTitle, SystemsDialog::kNamePrompt,
-                                                   QLineEdit::Normal, QString(), &ok);
-        if (!ok) return std::nullopt;
-        return name;
-    };
     s.quit = [] { QCoreApplication::quit(); };
     return s;
 }
@@ -195,9 +173,7 @@ QWidget* Program::createWindow(WindowId id)
         return keypad_ = new KeypadWindow(ws_->keypad);
     case WindowId::ConnectionSettings:
         connectionSettings_ = new ConnectionSettingsDialog(settings_);
-        connectionSettings_->setErrorHandler([this](const QString& text) {
-            if (services_.error) services_.error(connectionSettings_, text);
-        });
+        connectionSettings_->setDialogs(services_.dialogs);
         return connectionSettings_;
     case WindowId::Names:
         names_ = new NamesWindow(ws_->model, ws_->blocks);
@@ -214,12 +190,7 @@ QWidget* Program::createWindow(WindowId id)
     case WindowId::Systems: {
         systemsDialog_ = new SystemsDialog(store_, settings_, setup_.programFolder, connectionSettings_);
         systemsDialog_->setModel(&ws_->model);
-        SystemsDialog::Prompts prompts;
-        prompts.askName = services_.askText;
-        prompts.error = services_.error;
-        prompts.confirm = services_.question;
-        prompts.beep = services_.beep;
-        systemsDialog_->setPrompts(std::move(prompts));
+        systemsDialog_->setDialogs(services_.dialogs);
         return systemsDialog_;
     }
     case WindowId::RelayStatus:
@@ -332,8 +303,8 @@ void Program::wireWorkstation()
     });
     connect(&session, &LinkSession::portUnavailable, this, [this](const QString& name, bool report) {
         if (!report || quietPortOpen_) return;
-        if (services_.beep) services_.beep();
-        if (services_.error) services_.error(bar_, LinkIndicator::portUnavailableText(name));
+        if (services_.dialogs.beep) services_.dialogs.beep();
+        if (services_.dialogs.error) services_.dialogs.error(bar_, LinkIndicator::portUnavailableText(name));
     });
     connect(&ws_->blocks, &BlockReader::progressChanged, this, &Program::updateProgress);
     connect(&ws_->blocks, &BlockReader::namesChanged, names_, [this] {
@@ -439,20 +410,20 @@ void Program::showPendingMessages()
 {
     // The workstation's boxes and beep wait for the tick, like every other message.
     for (const QString& text : std::exchange(workstationErrors_, {}))
-        if (services_.error) services_.error(bar_, text);
-    if (std::exchange(beepPending_, false) && services_.beep) services_.beep();
+        if (services_.dialogs.error) services_.dialogs.error(bar_, text);
+    if (std::exchange(beepPending_, false) && services_.dialogs.beep) services_.dialogs.beep();
     if (!pendingInformation_.isEmpty()) {
         const QString text = std::exchange(pendingInformation_, QString());
-        if (services_.information) services_.information(bar_, text);
+        if (services_.dialogs.information) services_.dialogs.information(bar_, text);
     }
     if (!pendingError_.isEmpty()) {
         const QString text = std::exchange(pendingError_, QString());
-        if (services_.error) services_.error(bar_, text);
+        if (services_.dialogs.error) services_.dialogs.error(bar_, text);
     }
     if (!pendingConfirmation_.isEmpty()) {
         const QString text = std::exchange(pendingConfirmation_, QString());
         if (ws_->session.keypadPortOpen()) ws_->session.closeKeypadPort();
-        if (services_.information) services_.information(bar_, text);
+        if (services_.dialogs.information) services_.dialogs.information(bar_, text);
         showSystemsDialog();
     }
 }
@@ -595,7 +566,7 @@ bool Program::connectTo(const ConnectChoice& choice)
 {
     using Kind = ConnectChoice::Kind;
     if (choice.kind == Kind::Modem) {
-        if (services_.information) services_.information(systemsDialog_, kModemMissingText);
+        if (services_.dialogs.information) services_.dialogs.information(systemsDialog_, kModemMissingText);
         return false;
     }
     prepareForConnect();
@@ -878,7 +849,7 @@ bool Program::storeSystem()
     if (!ws_->session.panelIdentified() || currentFolder_.isEmpty()) return true;
     const auto stored = SystemDataFile::storeSystem(currentSystemPath(), kSystemFile, ws_->model, maps_);
     if (!stored.ok) {
-        if (services_.error) services_.error(bar_, stored.error);
+        if (services_.dialogs.error) services_.dialogs.error(bar_, stored.error);
         return false;
     }
     Q_EMIT milestone(QStringLiteral("Zapisano ") + kSystemFile + QStringLiteral(" systemu ") +
@@ -896,7 +867,7 @@ bool Program::requestClose()
         // setting stays for the next start.
         bar_->setExclusive(false);
     } else if (settings_.exclusive) {
-        if (!services_.question || !services_.question(bar_, exclusiveExitQuestion())) return false;
+        if (!services_.dialogs.question || !services_.dialogs.question(bar_, exclusiveExitQuestion())) return false;
         shutdown = true;
     }
     closeProgram();
@@ -904,8 +875,8 @@ bool Program::requestClose()
         const auto command = splitCommand(settings_.shutdownCommand);
         const bool started =
             command && services_.startDetached && services_.startDetached(command->first, command->second);
-        if (!started && services_.error)
-            services_.error(nullptr, shutdownFailedText(settings_.shutdownCommand));
+        if (!started && services_.dialogs.error)
+            services_.dialogs.error(nullptr, shutdownFailedText(settings_.shutdownCommand));
     }
     if (services_.quit) services_.quit();
     return true;

@@ -2,6 +2,7 @@
 
 #include "BarIcons.h"
 #include "ConnectionSettings.h"
+#include "DialogServices.h"
 #include "MainSettings.h"
 #include "WindowTable.h"
 #include "MenuRules.h"
@@ -46,18 +47,12 @@ struct ConnectChoice;
 // own so that no message box waits for a click and no command is ever run.
 struct ProgramServices
 {
-    std::function<void(QWidget* parent, const QString& text)> information;
-    std::function<void(QWidget* parent, const QString& text)> error;
-    // Yes / No; true for Yes.
-    std::function<bool(QWidget* parent, const QString& text)> question;
-    // Yes / No / Cancel: QMessageBox::Yes, No or Cancel.
-    std::function<int(QWidget* parent, const QString& text)> questionWithCancel;
+    // Message boxes, questions, the typed name of a new system and the beep, shared with the
+    // dialogs.
+    DialogServices dialogs;
     // Starts a program without waiting for it (the shutdown command); false when it did not start.
     std::function<bool(const QString& program, const QStringList& arguments)> startDetached;
     std::function<void(const QUrl& url)> openUrl;
-    std::function<void()> beep;
-    // The name of a new system; nothing when cancelled.
-    std::function<std::optional<QString>(QWidget* parent)> askText;
     // Ends the event loop once the program has closed.
     std::function<void()> quit;
     // Whether the program may put its icon into the desktop's tray (when the desktop has one).

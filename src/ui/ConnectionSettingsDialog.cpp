@@ -46,7 +46,6 @@ QString caption(const QString& displayName)
 ConnectionSettingsDialog::ConnectionSettingsDialog(MainSettings& mainSettings, QWidget* parent) : QDialog(parent), main_(mainSettings)
 {
     setWindowTitle(kInitialCaption);
-    showError_ = [this](const QString& text) { QMessageBox::critical(this, windowTitle(), text); };
 
     auto* layout = new QVBoxLayout(this);
     pages_ = new QTabWidget(this);
@@ -443,7 +442,7 @@ void ConnectionSettingsDialog::storeSettings()
         QString error;
         if (!settings_->storeFile(dataFilePath_, &error)) {
             // Nothing was stored: the dialog stays open with the operator's entries.
-            if (showError_) showError_(error);
+            dialogs_.error(this, error);
             return;
         }
         main_.externalModem = settings_->externalModem;

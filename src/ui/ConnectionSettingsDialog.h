@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DialogServices.h"
 #include "ConnectionSettings.h"
 
 #include <QDialog>
@@ -64,7 +65,8 @@ public:
     static inline const QString kPositionKey = QStringLiteral("pos");
 
     // Shows an error text; by default a message box. Tests replace it.
-    void setErrorHandler(std::function<void(const QString&)> handler) { showError_ = std::move(handler); }
+    // The boxes the dialog tells its errors through (by default the desktop's under its caption).
+    void setDialogs(const DialogServices& dialogs) { dialogs_ = dialogs.completedWith(DialogServices::desktop()); }
     // "Szczegóły": the modem settings dialog, when the program has one.
     void setDetailsHandler(std::function<void()> handler);
 
@@ -137,7 +139,7 @@ private:
     int user_ = -1;
     bool offline_ = false;
     bool loading_ = false;
-    std::function<void(const QString&)> showError_;
+    DialogServices dialogs_ = DialogServices::desktop();
     std::function<void()> showDetails_;
 
     QTabWidget* pages_ = nullptr;

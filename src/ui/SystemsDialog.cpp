@@ -24,27 +24,6 @@ namespace tolvex {
 
 namespace {
 
-SystemsDialog::Prompts defaultPrompts()
-{
-    SystemsDialog::Prompts p;
-    p.askName = [](QWidget* parent) -> std::optional<QString> {
-        bool ok = false;
-        const QString name = QInputDialog::getText(parent, SystemsDialog::kNameTitle, SystemsDialog::kNamePrompt,
-                                                   QLineEdit::Normal, QString(), &ok);
-        if (!ok) return std::nullopt;
-        return name;
-    };
-    p.error = [](QWidget* parent, const QString& text) {
-        QMessageBox::critical(parent, SystemsDialog::kCaption, text);
-    };
-    p.confirm = [](QWidget* parent, const QString& question) {
-        return QMessageBox::question(parent, SystemsDialog::kCaption, question,
-                                     QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
-    };
-    p.beep = [] { QApplication::beep(); };
-    return p;
-}
-
 QString systemHint(const SystemsCatalog::Entry& entry)
 {
     return QStringLiteral("System: ") + entry.displayName + QLatin1Char('\n') + QStringLiteral("Folder: ") +
@@ -56,7 +35,7 @@ QString systemHint(const SystemsCatalog::Entry& entry)
 SystemsDialog::SystemsDialog(SettingsStore& store, MainSettings& mainSettings, const QString& programFolder,
                    ConnectionSettingsDialog* konf, QWidget* parent)
     : QDialog(parent, Qt::Tool), store_(store), main_(mainSettings), catalog_(programFolder), connectionSettings_(konf),
-      prompts_(defaultPrompts())
+      dialogs_(DialogServices::desktop(kCaption))
 {
     setWindowTitle(kCaption);
     // Before any system is loaded the program assumes the initial key, and the modem options
@@ -110,14 +89,9 @@ SystemsDialog::SystemsDialog(SettingsStore& store, MainSettings& mainSettings, c
 
 SystemsDialog::~SystemsDialog() = default;
 
-void SystemsDialog::setPrompts(Prompts prompts)
+void SystemsDialog::setDialogs(const DialogServices& dialogs)
 {
-    const Prompts defaults = defaultPrompts();
-    if (!prompts.askName) prompts.askName = defaults.askName;
-    if (!prompts.error) prompts.error = defaults.error;
-    if (!prompts.confirm) prompts.confirm = defaults.confirm;
-    if (!prompts.beep) prompts.beep = defaults.beep;
-    prompts_ = std::move(prompts);
+    dialogs_ = dialogs.completedWith(DialogServices::desktop(kCaption));
 }
 
 void SystemsDialog::setOperator(int user, bool offline)
@@ -255,17 +229,17 @@ int SystemsDialog::settingsTab() const
 
 bool SystemsDialog::createNewSystem()
 {
-    const std::optional<QString> name = prompts_.askName(this);
+    const std::optional<QString> name = dialogs_.askText(this, kNameTitle, kNamePrompt);
     if (!name) return false;
     if (name->isEmpty()) {
-        prompts_.error(this, SystemsCatalog::kNoNameText);
+        dialogs_.error(this, SystemsCatalog::kNoNameText);
         return false;
     }
     const auto created =
         catalog_.createSystem(*name, ConnectionSettings::newSystem(main_.defaultServerKey, settings_));
     if (!created.ok) {
-        prompts_.beep();
-        prompts_.error(this, created.error);
+        dialogs_.beep();
+        dialogs_.error(this, created.error);
         return false;
     }
     // The new system is selected by its folder: another system may carry the same name.
@@ -330,11 +304,11 @@ bool SystemsDialog::deleteSelectedSystem()
 {
     const int selected = systems_->currentIndex();
     if (selected < 0 || catalog_.isNewSystem(selected)) return false;
-    if (!prompts_.confirm(this, SystemsCatalog::deleteQuestion(currentSystemName()))) return false;
+    if (!dialogs_.question(this, SystemsCatalog::deleteQuestion(currentSystemName()))) return false;
     const bool gone = catalog_.deleteSystem(selected);
     if (!gone) {
-        prompts_.beep();
-        QTimer::singleShot(kBeepGapMs, this, [this] { prompts_.beep(); });
+        dialogs_.beep();
+        QTimer::singleShot(kBeepGapMs, this, [this] { dialogs_.beep(); });
     }
     rebuildLists(selected, connections_->currentIndex());
     onSystemChanged();

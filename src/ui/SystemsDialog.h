@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ConnectionSettings.h"
+#include "DialogServices.h"
 #include "SystemsCatalog.h"
 
 #include <QDialog>
@@ -51,23 +52,14 @@ public:
     static inline const QString kNamePrompt = QStringLiteral("Nowy system") + QLatin1Char(':');
     static constexpr int kBeepGapMs = 100;
 
-    // The operator's answers, replaceable for tests. Defaults: input box, message boxes, the
-    // desktop's beep.
-    struct Prompts
-    {
-        // The new system's name; nothing when cancelled.
-        std::function<std::optional<QString>(QWidget* parent)> askName;
-        std::function<void(QWidget* parent, const QString& text)> error;
-        std::function<bool(QWidget* parent, const QString& question)> confirm;
-        std::function<void()> beep;
-    };
-
     // konf, when given, is the connection settings dialog that edits this dialog's settings.
     SystemsDialog(SettingsStore& store, MainSettings& mainSettings, const QString& programFolder,
              ConnectionSettingsDialog* konf = nullptr, QWidget* parent = nullptr);
     ~SystemsDialog() override;
 
-    void setPrompts(Prompts prompts);
+    // The boxes the dialog asks and tells through (the program's; by default the desktop's under
+    // the dialog's caption). Services not given keep the default.
+    void setDialogs(const DialogServices& dialogs);
     // The serial ports to offer; by default those of the settings' port map and the detected
     // USB adapters (newly named ones are stored).
     void setPortsProvider(std::function<QStringList()> provider) { ports_ = std::move(provider); }
@@ -147,7 +139,7 @@ private:
     ConnectionSettingsDialog* connectionSettings_ = nullptr;
     SystemModel* model_ = nullptr;
     ConnectionSettings settings_;
-    Prompts prompts_;
+    DialogServices dialogs_;
     std::function<QStringList()> ports_;
     std::function<bool(const ConnectChoice&)> connect_;
     std::function<void(int)> openSettings_;

@@ -80,13 +80,13 @@ protected:
     ProgramServices services()
     {
         ProgramServices s;
-        s.information = [this](QWidget*, const QString& text) { informations << text; };
-        s.error = [this](QWidget*, const QString& text) { errors << text; };
-        s.question = [this](QWidget*, const QString& text) {
+        s.dialogs.information = [this](QWidget*, const QString& text) { informations << text; };
+        s.dialogs.error = [this](QWidget*, const QString& text) { errors << text; };
+        s.dialogs.question = [this](QWidget*, const QString& text) {
             questions << text;
             return answer;
         };
-        s.questionWithCancel = [this](QWidget*, const QString& text) {
+        s.dialogs.questionWithCancel = [this](QWidget*, const QString& text) {
             questions << text;
             return 0;
         };
@@ -95,8 +95,8 @@ protected:
             return true;
         };
         s.openUrl = [this](const QUrl& url) { opened << url; };
-        s.beep = [this] { ++beeps; };
-        s.askText = [this](QWidget*) { return std::optional<QString>(newSystemName); };
+        s.dialogs.beep = [this] { ++beeps; };
+        s.dialogs.askText = [this](QWidget*, const QString&, const QString&) { return std::optional<QString>(newSystemName); };
         s.quit = [this] { ++quits; };
         s.trayAllowed = false;
         return s;

@@ -36,21 +36,21 @@ protected:
     {
         ASSERT_TRUE(dir.isValid());
         pol.setPortsProvider([] { return QStringList{"COM1", "COM2", "COM3", "COM4"}; });
-        SystemsDialog::Prompts prompts;
-        prompts.askName = [this](QWidget*) { return nextName; };
+        DialogServices prompts;
+        prompts.askText = [this](QWidget*, const QString&, const QString&) { return nextName; };
         prompts.error = [this](QWidget*, const QString& text) { errors << text; };
-        prompts.confirm = [this](QWidget*, const QString& question) {
+        prompts.question = [this](QWidget*, const QString& question) {
             questions << question;
             return answerYes;
         };
         prompts.beep = [this] { ++beeps; };
-        pol.setPrompts(prompts);
+        pol.setDialogs(prompts);
         pol.setConnectHandler([this](const ConnectChoice& c) {
             choices.push_back(c);
             return acceptConnect;
         });
         pol.setSettingsHandler([this](int tab) { settingsTabs.push_back(tab); });
-        konf.setErrorHandler([this](const QString& text) { errors << text; });
+        konf.setDialogs(prompts);
     }
 
     QString dataFile(const QString& folder) const
