@@ -59,20 +59,9 @@ export TOLVEX_HOME="$work/home" XDG_CONFIG_HOME="$work/config" QT_QPA_PLATFORM=o
 mkdir -p "$TOLVEX_HOME" "$XDG_CONFIG_HOME"
 "$bin/app/tolvex-demo-system" "$TOLVEX_HOME/Demo" "$system_name"
 
-# panelsim ends at the end of its input: a fifo held open here keeps it running.
-mkfifo "$work/panel-in"
-"$bin/sim/panelsim" --type 24 --firmware 103 --pty <"$work/panel-in" >"$work/panel-out" 2>"$work/panel-err" &
-panel_pid=$!
-exec 3>"$work/panel-in"
-pty=""
-for _ in $(seq 1 100); do
-  pty=$(head -n 1 "$work/panel-out" 2>/dev/null || true)
-  [ -n "$pty" ] && break
-  sleep 0.1
-done
-if [ -z "$pty" ]; then
-  echo "panelsim gave no pseudo-terminal:" >&2
-  cat "$work/panel-err" >&2
+source scripts/panelsim-pty.sh
+if ! start_panelsim_pty "$bin/sim/panelsim" "$work" --type 24 --firmware 103; then
+  echo "panelsim gave no pseudo-terminal." >&2
   exit 1
 fi
 "$bin/app/tolvex-demo-system" --port COM3 "$pty" >/dev/null

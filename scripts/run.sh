@@ -30,12 +30,9 @@ if [ ! -f "$demo/Demo/Std.dat" ]; then
   echo "Utworzono system demonstracyjny: $demo/Demo"
 fi
 
-# panelsim ends at the end of its input: a fifo held open by this script keeps it running.
+source scripts/panelsim-pty.sh
 work=$(mktemp -d)
-mkfifo "$work/panel-in"
-"$bin/sim/panelsim" --type 128 --firmware 104 --pty <"$work/panel-in" >"$work/panel-out" 2>"$work/panel-err" &
-panel_pid=$!
-exec 3>"$work/panel-in"
+panel_pid=""
 cleanup() {
   exec 3>&- || true
   kill "$panel_pid" 2>/dev/null || true
@@ -44,15 +41,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-pty=""
-for _ in $(seq 1 100); do
-  pty=$(head -n 1 "$work/panel-out" 2>/dev/null || true)
-  [ -n "$pty" ] && break
-  sleep 0.1
-done
-if [ -z "$pty" ]; then
-  echo "panelsim nie podał pseudoterminala:" >&2
-  cat "$work/panel-err" >&2
+if ! start_panelsim_pty "$bin/sim/panelsim" "$work" --type 128 --firmware 104; then
+  echo "panelsim nie podał pseudoterminala." >&2
   exit 1
 fi
 settings=$("$bin/app/tolvex-demo-system" --port COM3 "$pty")
