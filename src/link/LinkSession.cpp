@@ -1,8 +1,6 @@
 #include "LinkSession.h"
 
 #include "ByteText.h"
-#include "KeypadFrame.h"
-#include "ModemFrame.h"
 
 #include <algorithm>
 

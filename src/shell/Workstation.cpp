@@ -248,9 +248,7 @@ void Workstation::submitCode(const QString& code)
 void Workstation::dropTheLink()
 {
     linkDropped_ = true;
-    tick_.reset();
-    relay.stop();
-    session.closeKeypadPort();
+    stop();
     Q_EMIT linkDropped();
 }
 
@@ -405,9 +403,7 @@ void Workstation::closedWithoutOperator()
 {
     // Not a lost link: the operator gave up logging in. The program decides what follows (it
     // ends with "Auto", or offers the systems again), so the link is closed quietly.
-    tick_.reset();
-    relay.stop();
-    session.closeKeypadPort();
+    stop();
     Q_EMIT loginAbandoned();
 }
 

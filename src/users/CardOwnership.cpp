@@ -31,6 +31,14 @@ bool isOwnershipAnswer(const LinkMessage& message)
            userSum(message.bytes().first(kOwnershipAnswerSize - 1)) == message.byte(kOwnershipAnswerSize - 1);
 }
 
+bool isOwnershipRefusal(const LinkMessage& message)
+{
+    // "d", "?", the mode answered, the user or reader number, the result, sum.
+    constexpr std::size_t kResultAnswerSize = 6;
+    return message.size() >= kResultAnswerSize && message.command() == kCardAnswer && message.byte(1) == '?' &&
+           message.byte(2) == kCardModeOwnership && message.byte(4) != 0;
+}
+
 bool applyOwnershipAnswer(const LinkMessage& message, UserTable& users)
 {
     if (!isOwnershipAnswer(message)) return false;

@@ -24,6 +24,10 @@ LinkMessage cardOwnershipRequest(const UserCodeBytes& operatorCode);
 // Whether the message is the ownership answer: mode "0", 65 bytes or more, the sum right.
 bool isOwnershipAnswer(const LinkMessage& message);
 
+// Whether the message is the panel's "?" answer refusing the ownership request (a result that is
+// not 0).
+bool isOwnershipRefusal(const LinkMessage& message);
+
 // Sets hasCard and hasDallas of users 1..240 and of the administrators 241..248 from the
 // answer (user u is bit (u - 1) mod 8 of byte 2 + (u - 1) div 8, administrator k bit k - 1 of
 // byte 32; the keys likewise from byte 33). False, with nothing changed, for anything but a

@@ -94,10 +94,7 @@ void UserProtocol::RxUser(const LinkMessage& message, int bodyLength)
             Q_EMIT answerTaken(kCardAnswer, 0);
             return;
         }
-        // The panel's "?" answer to the ownership request: refused (result not 0).
-        if (message.size() >= 6 && message.byte(1) == '?' && message.byte(2) == kCardModeOwnership &&
-            message.byte(4) != 0)
-            Q_EMIT requestRefused(kCardRequest, 0);
+        if (isOwnershipRefusal(message)) Q_EMIT requestRefused(kCardRequest, 0);
         Q_EMIT cardAnswerArrived(message, bodyLength);
         return;
     }
