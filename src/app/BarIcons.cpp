@@ -88,14 +88,18 @@ QIcon linkImage(int image)
     });
 }
 
-QIcon systemState()
+QIcon systemState(SystemStatePicture picture)
 {
-    return icon([](QPainter& p, qreal s) {
-        // A building with a map grid behind it.
+    return icon([picture](QPainter& p, qreal s) {
+        // A building with a map grid behind it; the grid turns red in an alarm and yellow with a
+        // trouble, and the building takes the grid's warning colour's partner so it still reads.
+        const QColor ground = picture == SystemStatePicture::Alarm     ? QColor(220, 30, 30)
+                              : picture == SystemStatePicture::Trouble ? QColor(250, 210, 40)
+                                                                       : QColor(220, 230, 245);
         p.setPen(QPen(kInk, 1));
-        p.setBrush(QColor(220, 230, 245));
+        p.setBrush(ground);
         p.drawRect(QRectF(1.5, 1.5, s - 3, s - 3));
-        p.setBrush(kBlue);
+        p.setBrush(picture == SystemStatePicture::Alarm ? QColor(Qt::white) : kBlue);
         QPainterPath house;
         house.moveTo(s * 0.5, s * 0.18);
         house.lineTo(s * 0.85, s * 0.5);

@@ -13,7 +13,15 @@ namespace BarIcons {
 QPixmap menuPicture(int size);
 // The link button: 0 no link, 1 and 2 the two frames that alternate as messages arrive.
 QIcon linkImage(int image);
-QIcon systemState();
+// The "Stan systemu" button: its normal picture, the alarm picture it blinks with while alarms
+// are listed and the alarm window is hidden, and the trouble picture while troubles are listed.
+enum class SystemStatePicture
+{
+    Normal,
+    Alarm,
+    Trouble,
+};
+QIcon systemState(SystemStatePicture picture = SystemStatePicture::Normal);
 QIcon keypad();
 QIcon events();
 QIcon users();

@@ -255,6 +255,15 @@ void MainBar::showLinkImage()
     linkButton_->setIcon(index < linkIcons_.size() ? linkIcons_[index] : BarIcons::linkImage(linkImage_));
 }
 
+void MainBar::setSystemStatePicture(BarIcons::SystemStatePicture picture)
+{
+    if (picture == systemStatePicture_) return;
+    systemStatePicture_ = picture;
+    const auto index = static_cast<std::size_t>(picture);
+    if (systemStateIcons_[index].isNull()) systemStateIcons_[index] = BarIcons::systemState(picture);
+    systemStateButton_->setIcon(systemStateIcons_[index]);
+}
+
 void MainBar::setLinkName(const QString& text)
 {
     if (st2_->text() != text) st2_->setText(text);

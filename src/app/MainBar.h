@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BarIcons.h"
 #include "MenuRules.h"
 
 #include <QIcon>
@@ -84,6 +85,10 @@ public:
     QToolButton* toolButtonCom() const { return linkButton_; }
     QLabel* st2() const { return st2_; }
     QToolButton* tbPodgl() const { return systemStateButton_; }
+    // The picture on "Stan systemu" (drawn only when it changes: the alarm blinks it 4 times a
+    // second).
+    void setSystemStatePicture(BarIcons::SystemStatePicture picture);
+    BarIcons::SystemStatePicture systemStatePicture() const { return systemStatePicture_; }
     QToolButton* toolButtonMan() const { return keypadButton_; }
     QToolButton* toolButtonZda() const { return eventsButton_; }
     QToolButton* toolBtnUsers() const { return usersButton_; }
@@ -154,6 +159,8 @@ private:
     QMenu* mainMenu_ = nullptr;
     QMenu* linkDropDown_ = nullptr;
     QMenu* previewMenu_ = nullptr;
+    BarIcons::SystemStatePicture systemStatePicture_ = BarIcons::SystemStatePicture::Normal;
+    std::array<QIcon, 3> systemStateIcons_;
     QLabel* picture_ = nullptr;
     QToolButton* linkButton_ = nullptr;
     QLabel* st2_ = nullptr;

@@ -20,6 +20,9 @@
 #include "ConnectionSettingsDialog.h"
 #include "NamesWindow.h"
 #include "AboutWindow.h"
+#include "AlarmWindow.h"
+#include "SoundPlayer.h"
+#include "TroublesWindow.h"
 #include "SystemsDialog.h"
 #include "WindowPositions.h"
 #include "Workstation.h"
@@ -125,6 +128,7 @@ Program::Program(TimerService& timers, LinkPort& port, ProgramSetup setup, Progr
     createWindows();
     wireBar();
     wireWorkstation();
+    wireAlarms();
     wireTray();
 
     idleTimer_ = std::make_unique<Timer>(timers_, kIdleTickMs, [this] { tick(); });
@@ -195,6 +199,10 @@ QWidget* Program::createWindow(WindowId id)
     }
     case WindowId::RelayStatus:
         return tcpStatus_ = new RelayStatusWindow(ws_->relay);
+    case WindowId::Alarm:
+        return alarm_ = new AlarmWindow(ws_->model, ws_->live, timers_);
+    case WindowId::Troubles:
+        return troubles_ = new TroublesWindow(ws_->troubles, timers_);
     default:
         // The features still to come show their placeholder.
         return nullptr;
@@ -342,6 +350,73 @@ void Program::wireWorkstation()
     });
 }
 
+void Program::wireAlarms()
+{
+    const auto systemName = [this] { return this->systemName(); };
+    AlarmWindow::Hooks alarm;
+    alarm.texts = [this] { return AlarmTexts::load(store_, ws_->session.keypadPort().portName); };
+    alarm.listingAllowed = [this] { return loggedInUser() >= 0 && bar_->tbPodgl()->isEnabled(); };
+    // The maps are not there yet: no item is shown on one.
+    alarm.mapName = [](bool, int) { return QString(); };
+    alarm.openMap = [](const AlarmItem&) { return false; };
+    alarm.sound = [this](bool on) { playAlarmSound(on); };
+    alarm.raiseProgram = [this] {
+        if (settings_.barVisible || tray_ == nullptr) bar_->showNormal();
+        bar_->raise();
+    };
+    alarm.systemStateImage = [this](bool on) {
+        alarmPicture_ = on;
+        updateSystemStatePicture();
+    };
+    alarm.systemName = systemName;
+    alarm_->setHooks(std::move(alarm));
+    alarm_->setPositionStore(&store_);
+    connect(&ws_->live, &LiveState::alarmRefresh, alarm_, &AlarmWindow::refresh);
+
+    TroublesWindow::Hooks troubles;
+    troubles.systemName = systemName;
+    troubles.mayShow = [this] { return troublesAllowed(); };
+    troubles.systemStateImage = [this](bool on) {
+        troublePicture_ = on;
+        updateSystemStatePicture();
+    };
+    troubles.openMap = [](const AlarmItem&) { return false; };
+    troubles_->setHooks(std::move(troubles));
+    troubles_->setPositionStore(&store_);
+}
+
+void Program::updateSystemStatePicture()
+{
+    using Picture = BarIcons::SystemStatePicture;
+    bar_->setSystemStatePicture(alarmPicture_     ? Picture::Alarm
+                                : troublePicture_ ? Picture::Trouble
+                                                  : Picture::Normal);
+}
+
+void Program::playAlarmSound(bool on)
+{
+    if (!on) {
+        SoundPlayer::stopSound();
+        return;
+    }
+    if (!SoundPlayer::playSound(AlarmWindow::kSoundName, true) && !soundMissingLogged_) {
+        // The alarm window goes on without its siren; the operator still sees it blink.
+        soundMissingLogged_ = true;
+        log_->add(QStringLiteral("Brak wyjścia dźwięku: okno alarmu bez sygnału syreny"));
+    }
+}
+
+bool Program::alarmsListed() const
+{
+    return alarm_ != nullptr && alarm_->list()->count() > 0;
+}
+
+bool Program::troublesAllowed() const
+{
+    const UserRecord* record = ws_->users.operatorRecord();
+    return loggedInUser() >= 0 && record != nullptr && (record->rights & MenuRules::kRightTroubles) != 0;
+}
+
 void Program::wireTray()
 {
     if (!services_.trayAllowed || !QSystemTrayIcon::isSystemTrayAvailable()) {
@@ -458,8 +533,10 @@ void Program::eventTimerExpired()
 void Program::troublesTimerExpired()
 {
     troublesCounter_ = (troublesCounter_ + 1) % 4;
-    // The troubles window refreshes every 3 s while visible and every 12 s otherwise; until it
-    // arrives with its feature there is nothing to refresh.
+    // Every 3 s while the troubles window is open; otherwise every 12 s, and only while the
+    // panel reports troubles to an operator who may see them.
+    if (troubles_->isVisible() || (troublesCounter_ == 0 && ws_->troublesReported() && troublesAllowed()))
+        troubles_->pollTroubles();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -548,7 +625,7 @@ int Program::loggedInUser() const
 
 void Program::closeSystemWindows()
 {
-    for (const WindowId id : {WindowId::Users, WindowId::Events})
+    for (const WindowId id : {WindowId::Users, WindowId::Events, WindowId::Alarm, WindowId::Troubles})
         if (QWidget* w = window(id)) w->hide();
     keypad_->hide();
     tcpStatus_->hide();
@@ -726,6 +803,9 @@ void Program::applyUserRights()
     if (appliedUser_ < 0 || record == nullptr || record->slotEmpty) return;
     bar_->applyRights(MenuRules::rightsStateFor(appliedUser_, record->rights, ws_->session.offline()));
     systemsDialog_->setOperator(appliedUser_, ws_->session.offline());
+    // Alarms that were on before anybody logged in changed nothing since: the new operator must
+    // still see them.
+    if (!ws_->session.offline()) alarm_->refresh(true, false);
     Q_EMIT milestone(QStringLiteral("Zalogowany użytkownik: ") + QString::number(appliedUser_));
 }
 
@@ -737,7 +817,7 @@ void Program::prepareMainMenu()
     }
     MenuRules::MenuInputs in;
     in.alarmsListed = alarmsListed();
-    in.troublesReported = false;
+    in.troublesReported = ws_->troublesReported();
     const UserRecord* record = ws_->users.operatorRecord();
     in.operatorRights = record ? record->rights : 0;
     in.user = loggedInUser();

@@ -40,6 +40,8 @@ class ConnectionSettingsDialog;
 class NamesWindow;
 class AboutWindow;
 class SystemsDialog;
+class AlarmWindow;
+class TroublesWindow;
 class Workstation;
 struct ConnectChoice;
 
@@ -164,7 +166,11 @@ public:
     ProgramHelp& help() const { return *help_; }
     // Map windows of the open system by name (none until the maps arrive).
     QStringList mapWindowNames() const { return {}; }
-    bool alarmsListed() const { return false; }
+    bool alarmsListed() const;
+    AlarmWindow& alarmWindow() const { return *alarm_; }
+    TroublesWindow& troublesWindow() const { return *troubles_; }
+    // Whether the logged-in operator may see the panel's troubles.
+    bool troublesAllowed() const;
 
     // The connect action the systems dialog calls on "Start".
     bool connectTo(const ConnectChoice& choice);
@@ -198,6 +204,9 @@ private:
     void watchMilestones();
     void openKeypadWindow();
     void showWindow(WindowId id);
+    void wireAlarms();
+    void updateSystemStatePicture();
+    void playAlarmSound(bool on);
     QString systemName() const;
     QWidget* addWindow(QWidget* window);
     QWidget* createWindow(WindowId id);
@@ -221,6 +230,12 @@ private:
     AboutWindow* aboutWindow_ = nullptr;
     SystemsDialog* systemsDialog_ = nullptr;
     RelayStatusWindow* tcpStatus_ = nullptr;
+    AlarmWindow* alarm_ = nullptr;
+    TroublesWindow* troubles_ = nullptr;
+    // What the "Stan systemu" button shows: the alarm window's blink phase, the troubles listed.
+    bool alarmPicture_ = false;
+    bool troublePicture_ = false;
+    bool soundMissingLogged_ = false;
     LinkIndicator* linkIndicator_ = nullptr;
     QSystemTrayIcon* tray_ = nullptr;
     // What the tray shows now, and its pictures as drawn once: the tray follows the link picture,

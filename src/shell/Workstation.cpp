@@ -21,11 +21,26 @@ Workstation::Workstation(TimerService& timerService, DiagnosticsLog& diagnostics
       commandLink(session), commands(commandLink, timers, log, model), userProtocol(users, model, commandLink, log),
       userReading(userProtocol, users, model, commandLink, log),
       blocks(model, session, timers, log), keypad(timers, model, live, log, *this), login(timers, *this),
-      driver(session, *static_cast<ConnectionHost*>(this))
+      driver(session, *static_cast<ConnectionHost*>(this)), troubles(model, live, commandLink, log)
 {
     session.setRouteHandler(LinkRoute::StateMessages,
                             [this](const LinkMessage& m, int bodyLength) { live.onStateMessage(m, bodyLength); });
     session.setRouteHandler(LinkRoute::Keypad, [this](const LinkMessage& m, int) { keypad.onKeypadMessage(m); });
+    session.setRouteHandler(LinkRoute::Troubles, [this](const LinkMessage& m, int) {
+        // The extended framing ends every message with the keypad's status byte; it is no part
+        // of the panel's trouble message, whose optional last byte would otherwise be misread.
+        if (session.extendedFraming() && m.size() > 1)
+            troubles.onTroubleMessage(LinkMessage::fromBytes(m.bytes().first(m.size() - 1)));
+        else
+            troubles.onTroubleMessage(m);
+    });
+    troubles.setHost(TroubleHost{
+        [this] { return users.operatorCode(); },
+        [this] { return session.panelIdentified() && !session.offline() && users.loggedIn(); },
+        [this] { return session.modemLink(); },
+    });
+    connect(&commands, &ControlCommands::troubleClearingEnded, &troubles, &TroubleMonitor::clearingAnswered);
+    connect(&driver, &ConnectionDriver::troublesRefreshDue, &troubles, [this] { troubles.pollTroubles(); });
     commands.attach(session);
     userProtocol.attach(session);
     userProtocol.bindResults(commands);
@@ -177,7 +192,11 @@ void Workstation::endConnection(bool systemClosed)
     session.setOffline(false);
     session.forgetPanel();
     forgetConnection();
-    if (systemClosed) blocks.systemClosed();
+    if (systemClosed) {
+        blocks.systemClosed();
+        // Another system's troubles must never be shown for the next one.
+        troubles.reset();
+    }
 }
 
 void Workstation::prepareConnection(const std::optional<QString>& password)

@@ -12,6 +12,7 @@
 #include "SystemModel.h"
 #include "LinkSession.h"
 #include "TcpIpStatus.h"
+#include "TroubleMonitor.h"
 #include "UserProtocol.h"
 #include "UserReading.h"
 #include "UserTable.h"
@@ -73,6 +74,9 @@ public:
 
     QString connectionText() const { return connectionText_; }
     bool linkWasDropped() const { return linkDropped_; }
+    // The keypad status reports troubles (the troubles timer of the bar runs while it does and
+    // the operator may see them).
+    bool troublesReported() const { return troublesPresent_; }
 
     TimerService& timers;
     DiagnosticsLog& log;
@@ -92,6 +96,8 @@ public:
     VirtualKeypad keypad;
     OperatorLogin login;
     ConnectionDriver driver;
+    // The panel's troubles and trouble memory, and their request.
+    TroubleMonitor troubles;
 
 Q_SIGNALS:
     // A text for an error box (the program shows it on its next tick).

@@ -1,0 +1,263 @@
+#include "TroubleImage.h"
+
+#include "PanelLayout.h"
+#include "PanelTexts.h"
+#include "SystemModel.h"
+
+#include <algorithm>
+
+namespace tolvex {
+
+namespace {
+
+constexpr int kBits = 8;
+constexpr int kSabotageZoneType = 9;
+constexpr int kJammingFloor = 20;
+constexpr int kJammingCeiling = 60;
+constexpr int kMonitoringBits = 4;
+
+bool bitSet(std::span<const std::uint8_t> bytes, int item)
+{
+    const auto at = static_cast<std::size_t>(item / kBits);
+    return at < bytes.size() && (bytes[at] & (1U << (item % kBits))) != 0;
+}
+
+// Calls `each` with the number of every set bit of the bytes, from 0.
+template <typename Each> void forEachBit(std::span<const std::uint8_t> bytes, Each each)
+{
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] == 0) continue;
+        for (int b = 0; b < kBits; ++b)
+            if ((bytes[i] & (1U << b)) != 0) each(static_cast<int>(i) * kBits + b);
+    }
+}
+
+QString number(int n)
+{
+    return QString::number(n);
+}
+
+// What the line texts need of the model: names, types, the zone-expander slots.
+class Names
+{
+public:
+    explicit Names(const SystemModel& model) : model_(model), layout_(model.layout()) {}
+
+    QString zone(int n) const { return model_.nameOf(layout_.zoneNames, n); }
+    int zoneType(int n) const { return model_.byteAt(layout_.zoneType + static_cast<std::uint32_t>(n - 1)); }
+    QString expander(int address) const { return model_.nameOf(layout_.expanderNames, address + 1); }
+    int expanderType(int address) const { return model_.expanderType(address); }
+    QString keypad(int k) const { return model_.nameOf(layout_.keypadNames, k + 1); }
+    // The bus address of the expander in zone-expander slot i; -1 for a slot not in use.
+    int slotAddress(int slot) const
+    {
+        if (slot < 0 || slot >= layout_.zoneExpanderSlots) return -1;
+        const int address = model_.byteAt(layout_.zoneExpanderTable + static_cast<std::uint32_t>(slot) * 3) - 1;
+        return address >= 0 && address < 64 ? address : -1;
+    }
+    QString slotExpander(int slot) const
+    {
+        const int address = slotAddress(slot);
+        return address < 0 ? QString() : expander(address);
+    }
+    int firstWirelessZone() const { return std::max<int>(layout_.mainboardZoneCount, kBits) + 1; }
+
+private:
+    const SystemModel& model_;
+    const PanelLayout& layout_;
+};
+
+QString moduleLine(int section, int address, const Names& names)
+{
+    const QString name = names.expander(address);
+    switch (section) {
+    case ModuleAbsent:
+        return QStringLiteral("Brak obecności") + QStringLiteral(" modułu : ") + name;
+    case ModuleVerification:
+        return QStringLiteral("Błąd weryfikacji") + QStringLiteral(" modułu : ") + name;
+    case ModuleTamper:
+        return QStringLiteral("Sabotaż ") + QStringLiteral(" ") + QStringLiteral(" modułu : ") + name;
+    case ModuleMains:
+        return QStringLiteral("Brak zasilania AC modułu ") + name;
+    case ModuleBattery: {
+        const int type = names.expanderType(address);
+        if (type == SystemModel::kDallasReaderModule || type == SystemModel::kCardReaderModule)
+            return QStringLiteral("Przeciążenie zasilania czytników ") + QStringLiteral(" ") +
+                   QStringLiteral(" modułu : ") + name;
+        return QStringLiteral("Nienaładowany akumulator modułu ") + name;
+    }
+    case ModuleNoBattery:
+        return QStringLiteral("Brak akumulatora modułu ") + name;
+    case HeadA:
+        return QStringLiteral("Awaria głowicy") + QStringLiteral(" A: ") + name;
+    case HeadB:
+        return QStringLiteral("Awaria głowicy") + QStringLiteral(" B: ") + name;
+    case ModuleSupplyOutput:
+        return QStringLiteral("Awaria wyjścia zas. modułu") + QStringLiteral(" ") + name;
+    default: // ModuleRestart
+        return QStringLiteral("Restart modułu") + QStringLiteral(" ") + name;
+    }
+}
+
+QString zoneLine(int section, int n, const Names& names)
+{
+    const QString name = names.zone(n);
+    switch (section) {
+    case ZoneTamper:
+        return QStringLiteral("Sabotaż wejścia ") + QStringLiteral(" ") + number(n) + QStringLiteral(": ") + name;
+    case ZoneTooLong:
+        return QStringLiteral("Zbyt długie narusz. czujki:") + number(n) + QStringLiteral(" - ") + name;
+    case ZoneNoViolation:
+        return QStringLiteral("Brak naruszeń czujki:") + number(n) + QStringLiteral(" - ") + name;
+    default: { // ZoneLineType
+        const int type = names.zoneType(n);
+        if (type == kSabotageZoneType)
+            return QStringLiteral("Sabotaż ") + QStringLiteral(" ") + QStringLiteral("Wejście") + number(n) +
+                   QStringLiteral(": ") + name + QStringLiteral(" (") + zoneTypeText(type, false) +
+                   QStringLiteral(")");
+        return QStringLiteral("Wejście") + QStringLiteral(" ") + number(n) + QStringLiteral(": ") + name +
+               QStringLiteral("  - ") + QStringLiteral("AWARIA - typ linii: ") + zoneTypeText(type, false);
+    }
+    }
+}
+
+QString wirelessLine(int section, int bit, const Names& names)
+{
+    const int zone = names.firstWirelessZone() + bit;
+    const QString head = section == WirelessDetectorBattery ? QStringLiteral("Awaria baterii czujki")
+                         : section == WirelessDetectorLost  ? QStringLiteral("Brak komunikacji z czujką")
+                                                            : QStringLiteral("Brak komunikacji z wyjściem");
+    return head + QStringLiteral(": ") + number(zone) + QStringLiteral(": ") + names.zone(zone) +
+           QStringLiteral(", ") + QStringLiteral("Moduł:").toLower() + QStringLiteral(" ") +
+           names.slotExpander(bit / kBits);
+}
+
+QString keypadLine(int byte, int k, const Names& names)
+{
+    const QString tail = QStringLiteral("LCD: ") + QStringLiteral(" ") + number(k) + QStringLiteral(" ") + names.keypad(k);
+    switch (byte) {
+    case KeypadTamper:
+        return QStringLiteral("Sabotaż ") + tail;
+    case KeypadAbsent:
+        return QStringLiteral("Brak obecności") + QStringLiteral(" ") + tail;
+    case KeypadVerification:
+        return QStringLiteral("Błąd weryfikacji") + QStringLiteral(" ") + tail;
+    case KeypadNetwork:
+        return QStringLiteral("Brak sieci LAN") + QStringLiteral(" ") + QStringLiteral(" modułu : ") +
+               QStringLiteral(" ") + names.keypad(k);
+    default: // KeypadRestart
+        return QStringLiteral("Restart modułu") + QStringLiteral(" ") + tail;
+    }
+}
+
+QString monitoringLine(int bit)
+{
+    const QString link = bit < 2 ? QStringLiteral("Awaria monit. Lanbo") : QStringLiteral("Awaria monit. GSM/MODEM");
+    return link + QStringLiteral(" - ") + QStringLiteral("Stacja Monitorująca ") + number(bit % 2 + 1);
+}
+
+} // namespace
+
+TroubleGeometry::TroubleGeometry(const PanelLayout& layout)
+    : z_(layout.zoneCount > 64 ? 16 : (layout.zoneCount > 32 ? 8 : 4)), m_(layout.expanderCount / kBits),
+      w_(layout.zoneCount > 64 ? 2 : 1), s_(layout.zoneExpanderSlots)
+{
+    std::array<int, kTroubleSectionCount> lengths{};
+    for (int s = ZoneTamper; s <= ZoneLineType; ++s)
+        lengths[static_cast<std::size_t>(s)] = z_;
+    for (int s = ModuleAbsent; s <= ModuleSupplyOutput; ++s)
+        lengths[static_cast<std::size_t>(s)] = m_;
+    lengths[WirelessExpander] = w_;
+    for (int s = WirelessDetectorBattery; s <= WirelessOutputLost; ++s)
+        lengths[static_cast<std::size_t>(s)] = s_;
+    lengths[MainBoard] = 3;
+    lengths[SynopticBoards] = 3;
+    lengths[Keypads] = kKeypadTroubleBytes;
+    lengths[ModuleRestart] = m_;
+    for (std::size_t i = 0; i < lengths.size(); ++i)
+        offsets_[i + 1] = std::min(offsets_[i] + static_cast<std::size_t>(lengths[i]), kMonitoringStatus);
+}
+
+std::size_t TroubleGeometry::length(int section) const
+{
+    return offset(section + 1) - offset(section);
+}
+
+std::span<std::uint8_t> TroubleGeometry::section(TroubleImage& image, int s) const
+{
+    return std::span<std::uint8_t>(image).subspan(offset(s), length(s));
+}
+
+std::span<const std::uint8_t> TroubleGeometry::section(const TroubleImage& image, int s) const
+{
+    return std::span<const std::uint8_t>(image).subspan(offset(s), length(s));
+}
+
+void TroubleGeometry::fill(TroubleImage& image, int s, std::span<const std::uint8_t> from) const
+{
+    const std::span<std::uint8_t> to = section(image, s);
+    std::copy_n(from.begin(), std::min(to.size(), from.size()), to.begin());
+}
+
+int jammingPercent(int level)
+{
+    if (level < kJammingFloor) return 0;
+    if (level > kJammingCeiling) return 100;
+    return (2 * level - 40) * 10 / 8;
+}
+
+bool anyTrouble(const TroubleImage& image, const TroubleGeometry& geometry)
+{
+    const auto sections = image.begin() + static_cast<std::ptrdiff_t>(geometry.sectionsSize());
+    return std::any_of(image.begin(), sections, [](std::uint8_t b) { return b != 0; }) ||
+           image[kMonitoringStatus] != 0 || image[kInitErrorStatus] != 0;
+}
+
+QStringList troubleLines(const TroubleImage& image, const SystemModel& model, const JammingLevels& jamming,
+                         const QString& prefix)
+{
+    const TroubleGeometry g(model.layout());
+    const Names names(model);
+    QStringList lines;
+    const auto add = [&](const QString& line) { lines.append(prefix + line); };
+
+    for (int s = ZoneTamper; s <= ZoneLineType; ++s)
+        forEachBit(g.section(image, s), [&](int bit) { add(zoneLine(s, bit + 1, names)); });
+    for (int s = ModuleAbsent; s <= ModuleSupplyOutput; ++s)
+        forEachBit(g.section(image, s), [&](int address) {
+            if (s == ModuleBattery && names.expanderType(address) == 0) return;
+            add(moduleLine(s, address, names));
+        });
+    forEachBit(g.section(image, WirelessExpander), [&](int slot) {
+        const int address = names.slotAddress(slot);
+        if (address < 0) return;
+        if (names.expanderType(address) == SystemModel::kWirelessExpander) {
+            QString line = QStringLiteral("Zagłuszanie modułu") + QStringLiteral(" ") + names.expander(address);
+            const int level = static_cast<std::size_t>(slot) < jamming.size() ? jamming[static_cast<std::size_t>(slot)] : 0;
+            if (level != 0)
+                line += QStringLiteral(", ") + QStringLiteral("poziom") + QStringLiteral(": ") +
+                        number(jammingPercent(level)) + QStringLiteral("%");
+            add(line);
+        } else {
+            add(QStringLiteral("Brak komunikacji z czujkami") + QStringLiteral(" modułu : ") + names.expander(address));
+        }
+    });
+    for (int s = WirelessDetectorBattery; s <= WirelessOutputLost; ++s)
+        forEachBit(g.section(image, s), [&](int bit) { add(wirelessLine(s, bit, names)); });
+    forEachBit(g.section(image, MainBoard), [&](int bit) { add(troubleText(bit / kBits, bit % kBits)); });
+    forEachBit(g.section(image, SynopticBoards), [&](int bit) { add(troubleText(3 + bit / kBits, bit % kBits)); });
+    const std::span<const std::uint8_t> keypads = g.section(image, Keypads);
+    for (int byte = 0; byte < static_cast<int>(keypads.size()); ++byte)
+        forEachBit(keypads.subspan(static_cast<std::size_t>(byte), 1), [&](int k) { add(keypadLine(byte, k, names)); });
+    forEachBit(g.section(image, ModuleRestart), [&](int address) { add(moduleLine(ModuleRestart, address, names)); });
+
+    const std::span<const std::uint8_t> monitoring(&image[kMonitoringStatus], 1);
+    for (int bit = 0; bit < kMonitoringBits; ++bit)
+        if (bitSet(monitoring, bit)) add(monitoringLine(bit));
+    forEachBit(std::span<const std::uint8_t>(&image[kInitErrorStatus], 1), [&](int j) {
+        add(QStringLiteral("Błąd inicjowania LCD/Lanbo, adres:") + QStringLiteral(" ") + number(j));
+    });
+    return lines;
+}
+
+} // namespace tolvex

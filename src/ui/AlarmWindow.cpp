@@ -1,0 +1,223 @@
+#include "AlarmWindow.h"
+
+#include "LiveState.h"
+#include "SystemModel.h"
+#include "TimerService.h"
+#include "WindowPositions.h"
+
+#include <QCloseEvent>
+#include <QFontDatabase>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace tolvex {
+
+namespace {
+
+constexpr int kButtonHalfWidth = 37;
+constexpr int kButtonWidth = 75;
+constexpr int kBottomHeight = 41;
+
+} // namespace
+
+AlarmWindow::AlarmWindow(const SystemModel& model, const LiveState& live, TimerService& timers, QWidget* parent)
+    : QWidget(parent), model_(model), live_(live)
+{
+    setWindowTitle(texts_.title);
+    resize(640, 260);
+
+    title_ = new QLabel(texts_.title, this);
+    title_->setAlignment(Qt::AlignCenter);
+    QFont big = title_->font();
+    big.setPointSize(18);
+    big.setBold(true);
+    title_->setFont(big);
+    title_->setAutoFillBackground(true);
+    title_->setCursor(Qt::SizeAllCursor);
+    title_->installEventFilter(this);
+
+    list_ = new QListWidget(this);
+    list_->setObjectName(QStringLiteral("ListBox1"));
+    QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    list_->setFont(fixed);
+    QPalette red = list_->palette();
+    red.setColor(QPalette::Text, Qt::red);
+    list_->setPalette(red);
+    list_->installEventFilter(this);
+    connect(list_, &QListWidget::itemDoubleClicked, this, [this] { openSelectedMap(); });
+
+    bottom_ = new QWidget(this);
+    bottom_->setFixedHeight(kBottomHeight);
+    mapButton_ = new QPushButton(QStringLiteral("Mapa"), bottom_);
+    closeButton_ = new QPushButton(QStringLiteral("Zamknij"), bottom_);
+    for (QPushButton* b : {mapButton_, closeButton_})
+        b->setFixedWidth(kButtonWidth);
+    connect(mapButton_, &QPushButton::clicked, this, &AlarmWindow::openSelectedMap);
+    connect(closeButton_, &QPushButton::clicked, this, &QWidget::close);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(title_);
+    layout->addWidget(list_, 1);
+    layout->addWidget(bottom_);
+
+    blinkTimer_ = std::make_unique<Timer>(timers, kBlinkMs, [this] { blink(); });
+    setTitleColours(palette().color(QPalette::Dark), palette().color(QPalette::Button));
+}
+
+AlarmWindow::~AlarmWindow()
+{
+    stopSound();
+}
+
+bool AlarmWindow::blinking() const
+{
+    return blinkTimer_->isActive();
+}
+
+void AlarmWindow::refresh(bool raise, bool sound)
+{
+    list_->clear();
+    if (hooks_.listingAllowed && !hooks_.listingAllowed()) return;
+    if (hooks_.texts) texts_ = hooks_.texts();
+
+    if (sound && texts_.playSound && hooks_.sound) {
+        hooks_.sound(true);
+        soundOn_ = true;
+    }
+    list_->addItems(alarmLines(model_, live_, texts_, hooks_.mapName));
+    if (list_->count() == 0) {
+        close();
+        return;
+    }
+    blinkTimer_->start();
+    if (raise || sound) {
+        if (hooks_.raiseProgram) hooks_.raiseProgram();
+        show();
+        QWidget::raise();
+        activateWindow();
+        list_->setCurrentRow(0);
+        openSelectedMap();
+    }
+    if (hooks_.systemStateImage) hooks_.systemStateImage(false);
+}
+
+void AlarmWindow::openSelectedMap()
+{
+    const QListWidgetItem* item = list_->currentItem();
+    if (item == nullptr || !hooks_.openMap) return;
+    if (const auto named = alarmItemOf(item->text(), texts_)) hooks_.openMap(*named);
+}
+
+void AlarmWindow::blink()
+{
+    if (list_->count() == 0) {
+        if (hooks_.systemStateImage) hooks_.systemStateImage(false);
+        setTitleColours(palette().color(QPalette::Dark), palette().color(QPalette::Button));
+        blinkTimer_->stop();
+        return;
+    }
+    blinkPhase_ = !blinkPhase_;
+    if (blinkPhase_)
+        setTitleColours(Qt::red, palette().color(QPalette::Button));
+    else
+        setTitleColours(Qt::yellow, Qt::red);
+    if (!isVisible() && hooks_.systemStateImage) hooks_.systemStateImage(blinkPhase_);
+}
+
+void AlarmWindow::setTitleColours(const QColor& text, const QColor& background)
+{
+    QPalette p = title_->palette();
+    p.setColor(QPalette::WindowText, text);
+    p.setColor(QPalette::Window, background);
+    title_->setPalette(p);
+}
+
+void AlarmWindow::stopSound()
+{
+    if (!soundOn_) return;
+    soundOn_ = false;
+    if (hooks_.sound) hooks_.sound(false);
+}
+
+void AlarmWindow::updateCaption()
+{
+    const QString name = (hooks_.systemName ? hooks_.systemName() : QString()).left(kCaptionNameWidth);
+    setWindowTitle(SystemModel::isBlankName(name) ? texts_.title : name + QStringLiteral(" - ") + texts_.title);
+    title_->setText(texts_.title);
+}
+
+void AlarmWindow::placeButtons()
+{
+    const int w = bottom_->width();
+    const int y = (bottom_->height() - mapButton_->sizeHint().height()) / 2;
+    mapButton_->move(w / 3 - kButtonHalfWidth, y);
+    closeButton_->move(2 * w / 3 - kButtonHalfWidth, y);
+}
+
+void AlarmWindow::showEvent(QShowEvent* event)
+{
+    if (!event->spontaneous()) {
+        if (hooks_.texts) texts_ = hooks_.texts();
+        if (positions_) restoreWindowPosition(*this, *positions_, kPositionKey);
+        updateCaption();
+        if (list_->count() > 0 && list_->currentRow() < 0) list_->setCurrentRow(0);
+    }
+    QWidget::showEvent(event);
+    placeButtons();
+}
+
+void AlarmWindow::closeEvent(QCloseEvent* event)
+{
+    stopSound();
+    if (positions_) saveWindowPosition(*this, *positions_, kPositionKey);
+    QWidget::closeEvent(event);
+}
+
+void AlarmWindow::hideEvent(QHideEvent* event)
+{
+    // Hidden by the program (another system, the end): the sound goes with the window. A
+    // minimised window keeps calling.
+    if (!event->spontaneous()) stopSound();
+    QWidget::hideEvent(event);
+}
+
+void AlarmWindow::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    placeButtons();
+}
+
+bool AlarmWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == title_) {
+        // The window is dragged by its title.
+        if (event->type() == QEvent::MouseButtonPress) {
+            auto* e = static_cast<QMouseEvent*>(event);
+            if (e->button() == Qt::LeftButton) {
+                dragging_ = true;
+                dragOffset_ = e->globalPosition().toPoint() - frameGeometry().topLeft();
+                return true;
+            }
+        } else if (event->type() == QEvent::MouseMove && dragging_) {
+            move(static_cast<QMouseEvent*>(event)->globalPosition().toPoint() - dragOffset_);
+            return true;
+        } else if (event->type() == QEvent::MouseButtonRelease) {
+            dragging_ = false;
+        }
+    } else if (watched == list_ && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) {
+            openSelectedMap();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+} // namespace tolvex
