@@ -71,30 +71,30 @@ QString moduleLine(int section, int address, const Names& names)
 {
     const QString name = names.expander(address);
     switch (section) {
-    case ModuleAbsent:
+    case trouble::ModuleAbsent:
         return QStringLiteral("Brak obecności") + QStringLiteral(" modułu : ") + name;
-    case ModuleVerification:
+    case trouble::ModuleVerification:
         return QStringLiteral("Błąd weryfikacji") + QStringLiteral(" modułu : ") + name;
-    case ModuleTamper:
+    case trouble::ModuleTamper:
         return QStringLiteral("Sabotaż ") + QStringLiteral(" ") + QStringLiteral(" modułu : ") + name;
-    case ModuleMains:
+    case trouble::ModuleMains:
         return QStringLiteral("Brak zasilania AC modułu ") + name;
-    case ModuleBattery: {
+    case trouble::ModuleBattery: {
         const int type = names.expanderType(address);
         if (type == SystemModel::kDallasReaderModule || type == SystemModel::kCardReaderModule)
             return QStringLiteral("Przeciążenie zasilania czytników ") + QStringLiteral(" ") +
                    QStringLiteral(" modułu : ") + name;
         return QStringLiteral("Nienaładowany akumulator modułu ") + name;
     }
-    case ModuleNoBattery:
+    case trouble::ModuleNoBattery:
         return QStringLiteral("Brak akumulatora modułu ") + name;
-    case HeadA:
+    case trouble::HeadA:
         return QStringLiteral("Awaria głowicy") + QStringLiteral(" A: ") + name;
-    case HeadB:
+    case trouble::HeadB:
         return QStringLiteral("Awaria głowicy") + QStringLiteral(" B: ") + name;
-    case ModuleSupplyOutput:
+    case trouble::ModuleSupplyOutput:
         return QStringLiteral("Awaria wyjścia zas. modułu") + QStringLiteral(" ") + name;
-    default: // ModuleRestart
+    default: // trouble::ModuleRestart
         return QStringLiteral("Restart modułu") + QStringLiteral(" ") + name;
     }
 }
@@ -103,13 +103,13 @@ QString zoneLine(int section, int n, const Names& names)
 {
     const QString name = names.zone(n);
     switch (section) {
-    case ZoneTamper:
+    case trouble::ZoneTamper:
         return QStringLiteral("Sabotaż wejścia ") + QStringLiteral(" ") + number(n) + QStringLiteral(": ") + name;
-    case ZoneTooLong:
+    case trouble::ZoneTooLong:
         return QStringLiteral("Zbyt długie narusz. czujki:") + number(n) + QStringLiteral(" - ") + name;
-    case ZoneNoViolation:
+    case trouble::ZoneNoViolation:
         return QStringLiteral("Brak naruszeń czujki:") + number(n) + QStringLiteral(" - ") + name;
-    default: { // ZoneLineType
+    default: { // trouble::ZoneLineType
         const int type = names.zoneType(n);
         if (type == kSabotageZoneType)
             return QStringLiteral("Sabotaż ") + QStringLiteral(" ") + QStringLiteral("Wejście") + number(n) +
@@ -124,8 +124,8 @@ QString zoneLine(int section, int n, const Names& names)
 QString wirelessLine(int section, int bit, const Names& names)
 {
     const int zone = names.firstWirelessZone() + bit;
-    const QString head = section == WirelessDetectorBattery ? QStringLiteral("Awaria baterii czujki")
-                         : section == WirelessDetectorLost  ? QStringLiteral("Brak komunikacji z czujką")
+    const QString head = section == trouble::WirelessDetectorBattery ? QStringLiteral("Awaria baterii czujki")
+                         : section == trouble::WirelessDetectorLost  ? QStringLiteral("Brak komunikacji z czujką")
                                                             : QStringLiteral("Brak komunikacji z wyjściem");
     return head + QStringLiteral(": ") + number(zone) + QStringLiteral(": ") + names.zone(zone) +
            QStringLiteral(", ") + QStringLiteral("Moduł:").toLower() + QStringLiteral(" ") +
@@ -136,16 +136,16 @@ QString keypadLine(int byte, int k, const Names& names)
 {
     const QString tail = QStringLiteral("LCD: ") + QStringLiteral(" ") + number(k) + QStringLiteral(" ") + names.keypad(k);
     switch (byte) {
-    case KeypadTamper:
+    case trouble::KeypadTamper:
         return QStringLiteral("Sabotaż ") + tail;
-    case KeypadAbsent:
+    case trouble::KeypadAbsent:
         return QStringLiteral("Brak obecności") + QStringLiteral(" ") + tail;
-    case KeypadVerification:
+    case trouble::KeypadVerification:
         return QStringLiteral("Błąd weryfikacji") + QStringLiteral(" ") + tail;
-    case KeypadNetwork:
+    case trouble::KeypadNetwork:
         return QStringLiteral("Brak sieci LAN") + QStringLiteral(" ") + QStringLiteral(" modułu : ") +
                QStringLiteral(" ") + names.keypad(k);
-    default: // KeypadRestart
+    default: // trouble::KeypadRestart
         return QStringLiteral("Restart modułu") + QStringLiteral(" ") + tail;
     }
 }
@@ -162,20 +162,20 @@ TroubleGeometry::TroubleGeometry(const PanelLayout& layout)
     : z_(layout.zoneCount > 64 ? 16 : (layout.zoneCount > 32 ? 8 : 4)), m_(layout.expanderCount / kBits),
       w_(layout.zoneCount > 64 ? 2 : 1), s_(layout.zoneExpanderSlots)
 {
-    std::array<int, kTroubleSectionCount> lengths{};
-    for (int s = ZoneTamper; s <= ZoneLineType; ++s)
+    std::array<int, trouble::kSectionCount> lengths{};
+    for (int s = trouble::ZoneTamper; s <= trouble::ZoneLineType; ++s)
         lengths[static_cast<std::size_t>(s)] = z_;
-    for (int s = ModuleAbsent; s <= ModuleSupplyOutput; ++s)
+    for (int s = trouble::ModuleAbsent; s <= trouble::ModuleSupplyOutput; ++s)
         lengths[static_cast<std::size_t>(s)] = m_;
-    lengths[WirelessExpander] = w_;
-    for (int s = WirelessDetectorBattery; s <= WirelessOutputLost; ++s)
+    lengths[trouble::WirelessExpander] = w_;
+    for (int s = trouble::WirelessDetectorBattery; s <= trouble::WirelessOutputLost; ++s)
         lengths[static_cast<std::size_t>(s)] = s_;
-    lengths[MainBoard] = 3;
-    lengths[SynopticBoards] = 3;
-    lengths[Keypads] = kKeypadTroubleBytes;
-    lengths[ModuleRestart] = m_;
+    lengths[trouble::MainBoard] = 3;
+    lengths[trouble::SynopticBoards] = 3;
+    lengths[trouble::Keypads] = trouble::kKeypadBytes;
+    lengths[trouble::ModuleRestart] = m_;
     for (std::size_t i = 0; i < lengths.size(); ++i)
-        offsets_[i + 1] = std::min(offsets_[i] + static_cast<std::size_t>(lengths[i]), kMonitoringStatus);
+        offsets_[i + 1] = std::min(offsets_[i] + static_cast<std::size_t>(lengths[i]), trouble::kMonitoringStatus);
 }
 
 std::size_t TroubleGeometry::length(int section) const
@@ -210,7 +210,7 @@ bool anyTrouble(const TroubleImage& image, const TroubleGeometry& geometry)
 {
     const auto sections = image.begin() + static_cast<std::ptrdiff_t>(geometry.sectionsSize());
     return std::any_of(image.begin(), sections, [](std::uint8_t b) { return b != 0; }) ||
-           image[kMonitoringStatus] != 0 || image[kInitErrorStatus] != 0;
+           image[trouble::kMonitoringStatus] != 0 || image[trouble::kInitErrorStatus] != 0;
 }
 
 QStringList troubleLines(const TroubleImage& image, const SystemModel& model, const JammingLevels& jamming,
@@ -221,14 +221,14 @@ QStringList troubleLines(const TroubleImage& image, const SystemModel& model, co
     QStringList lines;
     const auto add = [&](const QString& line) { lines.append(prefix + line); };
 
-    for (int s = ZoneTamper; s <= ZoneLineType; ++s)
+    for (int s = trouble::ZoneTamper; s <= trouble::ZoneLineType; ++s)
         forEachBit(g.section(image, s), [&](int bit) { add(zoneLine(s, bit + 1, names)); });
-    for (int s = ModuleAbsent; s <= ModuleSupplyOutput; ++s)
+    for (int s = trouble::ModuleAbsent; s <= trouble::ModuleSupplyOutput; ++s)
         forEachBit(g.section(image, s), [&](int address) {
-            if (s == ModuleBattery && names.expanderType(address) == 0) return;
+            if (s == trouble::ModuleBattery && names.expanderType(address) == 0) return;
             add(moduleLine(s, address, names));
         });
-    forEachBit(g.section(image, WirelessExpander), [&](int slot) {
+    forEachBit(g.section(image, trouble::WirelessExpander), [&](int slot) {
         const int address = names.slotAddress(slot);
         if (address < 0) return;
         if (names.expanderType(address) == SystemModel::kWirelessExpander) {
@@ -242,19 +242,19 @@ QStringList troubleLines(const TroubleImage& image, const SystemModel& model, co
             add(QStringLiteral("Brak komunikacji z czujkami") + QStringLiteral(" modułu : ") + names.expander(address));
         }
     });
-    for (int s = WirelessDetectorBattery; s <= WirelessOutputLost; ++s)
+    for (int s = trouble::WirelessDetectorBattery; s <= trouble::WirelessOutputLost; ++s)
         forEachBit(g.section(image, s), [&](int bit) { add(wirelessLine(s, bit, names)); });
-    forEachBit(g.section(image, MainBoard), [&](int bit) { add(troubleText(bit / kBits, bit % kBits)); });
-    forEachBit(g.section(image, SynopticBoards), [&](int bit) { add(troubleText(3 + bit / kBits, bit % kBits)); });
-    const std::span<const std::uint8_t> keypads = g.section(image, Keypads);
+    forEachBit(g.section(image, trouble::MainBoard), [&](int bit) { add(troubleText(bit / kBits, bit % kBits)); });
+    forEachBit(g.section(image, trouble::SynopticBoards), [&](int bit) { add(troubleText(3 + bit / kBits, bit % kBits)); });
+    const std::span<const std::uint8_t> keypads = g.section(image, trouble::Keypads);
     for (int byte = 0; byte < static_cast<int>(keypads.size()); ++byte)
         forEachBit(keypads.subspan(static_cast<std::size_t>(byte), 1), [&](int k) { add(keypadLine(byte, k, names)); });
-    forEachBit(g.section(image, ModuleRestart), [&](int address) { add(moduleLine(ModuleRestart, address, names)); });
+    forEachBit(g.section(image, trouble::ModuleRestart), [&](int address) { add(moduleLine(trouble::ModuleRestart, address, names)); });
 
-    const std::span<const std::uint8_t> monitoring(&image[kMonitoringStatus], 1);
+    const std::span<const std::uint8_t> monitoring(&image[trouble::kMonitoringStatus], 1);
     for (int bit = 0; bit < kMonitoringBits; ++bit)
         if (bitSet(monitoring, bit)) add(monitoringLine(bit));
-    forEachBit(std::span<const std::uint8_t>(&image[kInitErrorStatus], 1), [&](int j) {
+    forEachBit(std::span<const std::uint8_t>(&image[trouble::kInitErrorStatus], 1), [&](int j) {
         add(QStringLiteral("Błąd inicjowania LCD/Lanbo, adres:") + QStringLiteral(" ") + number(j));
     });
     return lines;

@@ -20,7 +20,10 @@ struct PanelLayout;
 inline constexpr std::size_t kTroubleImageSize = 202;
 using TroubleImage = std::array<std::uint8_t, kTroubleImageSize>;
 
-enum TroubleSection : int
+namespace trouble {
+
+// The sections, in the order they lie in an image.
+enum Section : int
 {
     ZoneTamper = 0,
     ZoneTooLong,
@@ -43,7 +46,7 @@ enum TroubleSection : int
     SynopticBoards,
     Keypads,
     ModuleRestart,
-    kTroubleSectionCount
+    kSectionCount
 };
 
 // Offsets of the two status bytes behind the sections.
@@ -51,15 +54,17 @@ inline constexpr std::size_t kMonitoringStatus = 200;
 inline constexpr std::size_t kInitErrorStatus = 201;
 
 // Bytes of the keypads section, in this order.
-enum KeypadTroubleByte : int
+enum KeypadByte : int
 {
     KeypadTamper = 0,
     KeypadAbsent,
     KeypadVerification,
     KeypadNetwork,
     KeypadRestart,
-    kKeypadTroubleBytes
+    kKeypadBytes
 };
+
+} // namespace trouble
 
 // Where each section lies for a panel type: Z bytes per zone section, M per module section,
 // W for the wireless expanders and S per wireless detector section.
@@ -90,7 +95,7 @@ private:
     int m_;
     int w_;
     int s_;
-    std::array<std::size_t, kTroubleSectionCount + 1> offsets_{};
+    std::array<std::size_t, trouble::kSectionCount + 1> offsets_{};
 };
 
 // The jamming level the panel reports for each zone-expander slot; 0 until reported.

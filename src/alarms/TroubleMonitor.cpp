@@ -80,13 +80,13 @@ void TroubleMonitor::fillFromSummary(TroubleImage& image, const LinkMessage& m, 
     const TroubleGeometry g(model_.layout());
     const auto z = static_cast<std::size_t>(g.zoneBytes());
     const auto mb = static_cast<std::size_t>(g.moduleBytes());
-    g.fill(image, ZoneLineType, slice(m, 1, z));
-    g.fill(image, ModuleMains, slice(m, 17, mb));
-    g.fill(image, ModuleBattery, slice(m, 25, mb));
-    g.fill(image, ModuleNoBattery, slice(m, 33, mb));
-    g.fill(image, MainBoard, slice(m, 41, 3));
-    g.fill(image, SynopticBoards, slice(m, 44, 3));
-    image[kMonitoringStatus] = statusForm && laterFirmware() ? m.byte(47) : 0;
+    g.fill(image, trouble::ZoneLineType, slice(m, 1, z));
+    g.fill(image, trouble::ModuleMains, slice(m, 17, mb));
+    g.fill(image, trouble::ModuleBattery, slice(m, 25, mb));
+    g.fill(image, trouble::ModuleNoBattery, slice(m, 33, mb));
+    g.fill(image, trouble::MainBoard, slice(m, 41, 3));
+    g.fill(image, trouble::SynopticBoards, slice(m, 44, 3));
+    image[trouble::kMonitoringStatus] = statusForm && laterFirmware() ? m.byte(47) : 0;
 }
 
 void TroubleMonitor::onTroubleMessage(const LinkMessage& m)
@@ -159,10 +159,10 @@ void TroubleMonitor::onTroubleMessage(const LinkMessage& m)
         break;
     case 87:
     case 91:
-        g.fill(image, HeadA, slice(m, 1, mb));
-        g.fill(image, HeadB, slice(m, 9, mb));
-        g.fill(image, ModuleSupplyOutput, slice(m, 17, mb));
-        g.fill(image, WirelessExpander, slice(m, 25, static_cast<std::size_t>(g.wirelessBytes())));
+        g.fill(image, trouble::HeadA, slice(m, 1, mb));
+        g.fill(image, trouble::HeadB, slice(m, 9, mb));
+        g.fill(image, trouble::ModuleSupplyOutput, slice(m, 17, mb));
+        g.fill(image, trouble::WirelessExpander, slice(m, 25, static_cast<std::size_t>(g.wirelessBytes())));
         break;
     case 88:
     case 92: {
@@ -173,31 +173,31 @@ void TroubleMonitor::onTroubleMessage(const LinkMessage& m)
             const std::span<const std::uint8_t> levels = slice(m, 1, kJammingBytes);
             std::copy(levels.begin(), levels.end(), jamming_.begin());
         }
-        g.fill(image, WirelessDetectorBattery, slice(m, 15, s));
-        g.fill(image, WirelessDetectorLost, slice(m, 29, s));
-        g.fill(image, WirelessOutputLost, slice(m, 43, s));
+        g.fill(image, trouble::WirelessDetectorBattery, slice(m, 15, s));
+        g.fill(image, trouble::WirelessDetectorLost, slice(m, 29, s));
+        g.fill(image, trouble::WirelessOutputLost, slice(m, 43, s));
         break;
     }
     case 89:
     case 93: {
-        g.fill(image, ModuleAbsent, slice(m, 1, mb));
-        g.fill(image, ModuleVerification, slice(m, 9, mb));
-        const std::span<std::uint8_t> keypads = g.section(image, Keypads);
-        keypads[KeypadAbsent] = m.byte(17);
-        keypads[KeypadVerification] = m.byte(18);
-        keypads[KeypadNetwork] = m.byte(19);
+        g.fill(image, trouble::ModuleAbsent, slice(m, 1, mb));
+        g.fill(image, trouble::ModuleVerification, slice(m, 9, mb));
+        const std::span<std::uint8_t> keypads = g.section(image, trouble::Keypads);
+        keypads[trouble::KeypadAbsent] = m.byte(17);
+        keypads[trouble::KeypadVerification] = m.byte(18);
+        keypads[trouble::KeypadNetwork] = m.byte(19);
         if (later) {
-            g.fill(image, ModuleTamper, slice(m, 20, mb));
-            keypads[KeypadTamper] = m.byte(28);
+            g.fill(image, trouble::ModuleTamper, slice(m, 20, mb));
+            keypads[trouble::KeypadTamper] = m.byte(28);
         }
-        image[kInitErrorStatus] = m.size() > checkAt + 1 ? m.byte(checkAt + 1) : 0;
+        image[trouble::kInitErrorStatus] = m.size() > checkAt + 1 ? m.byte(checkAt + 1) : 0;
         break;
     }
     case 94: {
         const auto z = static_cast<std::size_t>(g.zoneBytes());
-        g.fill(image, ZoneTooLong, slice(m, 1, z));
-        g.fill(image, ZoneNoViolation, slice(m, 17, z));
-        g.fill(image, ZoneTamper, slice(m, 33, z));
+        g.fill(image, trouble::ZoneTooLong, slice(m, 1, z));
+        g.fill(image, trouble::ZoneNoViolation, slice(m, 17, z));
+        g.fill(image, trouble::ZoneTamper, slice(m, 33, z));
         break;
     }
     default:
@@ -216,46 +216,46 @@ void TroubleMonitor::onTroubleRecord(std::uint8_t type, std::span<const std::uin
     const auto mb = static_cast<std::size_t>(g.moduleBytes());
     switch (type) {
     case 0x87:
-        g.fill(current_, ZoneLineType, slice(p, 0, static_cast<std::size_t>(g.zoneBytes())));
-        g.fill(current_, ModuleMains, slice(p, 16, mb));
-        g.fill(current_, ModuleBattery, slice(p, 24, mb));
-        g.fill(current_, ModuleNoBattery, slice(p, 32, mb));
-        g.fill(current_, MainBoard, slice(p, 40, 3));
-        g.fill(current_, SynopticBoards, slice(p, 43, 3));
+        g.fill(current_, trouble::ZoneLineType, slice(p, 0, static_cast<std::size_t>(g.zoneBytes())));
+        g.fill(current_, trouble::ModuleMains, slice(p, 16, mb));
+        g.fill(current_, trouble::ModuleBattery, slice(p, 24, mb));
+        g.fill(current_, trouble::ModuleNoBattery, slice(p, 32, mb));
+        g.fill(current_, trouble::MainBoard, slice(p, 40, 3));
+        g.fill(current_, trouble::SynopticBoards, slice(p, 43, 3));
         break;
     case 0x86: {
-        g.fill(current_, ModuleTamper, slice(p, 8, mb));
-        g.fill(current_, ModuleAbsent, slice(p, 16, mb));
-        g.fill(current_, ModuleVerification, slice(p, 24, mb));
-        g.fill(current_, Keypads, slice(p, 32, 4));
+        g.fill(current_, trouble::ModuleTamper, slice(p, 8, mb));
+        g.fill(current_, trouble::ModuleAbsent, slice(p, 16, mb));
+        g.fill(current_, trouble::ModuleVerification, slice(p, 24, mb));
+        g.fill(current_, trouble::Keypads, slice(p, 32, 4));
         // Panels before "102" leave the network byte undefined.
-        if (firmware() < QStringLiteral("102")) g.section(current_, Keypads)[KeypadNetwork] = 0;
+        if (firmware() < QStringLiteral("102")) g.section(current_, trouble::Keypads)[trouble::KeypadNetwork] = 0;
         break;
     }
     case 0x88:
-        g.fill(current_, HeadA, slice(p, 0, mb));
-        g.fill(current_, HeadB, slice(p, 8, mb));
-        g.fill(current_, ModuleSupplyOutput, slice(p, 16, mb));
-        g.fill(current_, WirelessExpander, slice(p, 24, static_cast<std::size_t>(g.wirelessBytes())));
-        current_[kMonitoringStatus] = p.size() > 26 ? p[26] : 0;
+        g.fill(current_, trouble::HeadA, slice(p, 0, mb));
+        g.fill(current_, trouble::HeadB, slice(p, 8, mb));
+        g.fill(current_, trouble::ModuleSupplyOutput, slice(p, 16, mb));
+        g.fill(current_, trouble::WirelessExpander, slice(p, 24, static_cast<std::size_t>(g.wirelessBytes())));
+        current_[trouble::kMonitoringStatus] = p.size() > 26 ? p[26] : 0;
         break;
     case 0x89: {
         const std::span<const std::uint8_t> levels = slice(p, 0, kJammingBytes);
         jamming_.fill(0);
         std::copy(levels.begin(), levels.end(), jamming_.begin());
-        g.fill(current_, WirelessDetectorBattery, slice(p, 14, static_cast<std::size_t>(g.slotBytes())));
-        g.fill(current_, WirelessDetectorLost, slice(p, 28, static_cast<std::size_t>(g.slotBytes())));
-        g.fill(current_, WirelessOutputLost, slice(p, 42, static_cast<std::size_t>(g.slotBytes())));
+        g.fill(current_, trouble::WirelessDetectorBattery, slice(p, 14, static_cast<std::size_t>(g.slotBytes())));
+        g.fill(current_, trouble::WirelessDetectorLost, slice(p, 28, static_cast<std::size_t>(g.slotBytes())));
+        g.fill(current_, trouble::WirelessOutputLost, slice(p, 42, static_cast<std::size_t>(g.slotBytes())));
         break;
     }
     case 0x8E: {
         // The memory as the panel keeps it, byte for byte; its last byte is the monitoring status.
         const int panel = model_.panelType();
         const std::size_t size = panel == kAltrina128 ? 199 : (panel == kAltrina64 ? 142 : 77);
-        const std::span<const std::uint8_t> bytes = slice(p, 0, std::min(size, kMonitoringStatus));
+        const std::span<const std::uint8_t> bytes = slice(p, 0, std::min(size, trouble::kMonitoringStatus));
         if (bytes.empty()) return;
         std::copy(bytes.begin(), bytes.end(), memory_.begin());
-        memory_[kMonitoringStatus] = bytes.back();
+        memory_[trouble::kMonitoringStatus] = bytes.back();
         break;
     }
     default:
@@ -323,9 +323,9 @@ std::optional<LinkMessage> TroubleMonitor::nextModemClearing()
 void TroubleMonitor::rebuildZoneSections()
 {
     const TroubleGeometry g(model_.layout());
-    const std::span<std::uint8_t> tamper = g.section(current_, ZoneTamper);
-    const std::span<std::uint8_t> tooLong = g.section(current_, ZoneTooLong);
-    const std::span<std::uint8_t> none = g.section(current_, ZoneNoViolation);
+    const std::span<std::uint8_t> tamper = g.section(current_, trouble::ZoneTamper);
+    const std::span<std::uint8_t> tooLong = g.section(current_, trouble::ZoneTooLong);
+    const std::span<std::uint8_t> none = g.section(current_, trouble::ZoneNoViolation);
     for (std::size_t i = 0; i < tamper.size(); ++i) {
         std::uint8_t t = 0;
         std::uint8_t l = 0;

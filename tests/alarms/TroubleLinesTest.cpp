@@ -27,8 +27,8 @@ TEST(TroubleGeometry, SectionsFillTheBytesThePanelSends)
         EXPECT_EQ(g.wirelessBytes(), c.w);
         EXPECT_EQ(g.slotBytes(), c.s);
         // The sections follow one another: the keypads' five bytes end where the restarts begin.
-        EXPECT_EQ(g.offset(ModuleRestart) - g.offset(Keypads), 5U);
-        EXPECT_EQ(g.offset(WirelessExpander), std::size_t(4 * c.z + 9 * c.m));
+        EXPECT_EQ(g.offset(trouble::ModuleRestart) - g.offset(trouble::Keypads), 5U);
+        EXPECT_EQ(g.offset(trouble::WirelessExpander), std::size_t(4 * c.z + 9 * c.m));
     }
 }
 
@@ -41,13 +41,13 @@ TEST(TroubleGeometry, FillNeverRunsIntoTheNextSection)
         a.fill(0xFF);
         return a;
     }();
-    g.fill(image, ModuleMains, ones);
-    EXPECT_EQ(image[g.offset(ModuleMains) - 1], 0);
-    EXPECT_EQ(image[g.offset(ModuleBattery)], 0);
+    g.fill(image, trouble::ModuleMains, ones);
+    EXPECT_EQ(image[g.offset(trouble::ModuleMains) - 1], 0);
+    EXPECT_EQ(image[g.offset(trouble::ModuleBattery)], 0);
     // A short source fills only what it has.
-    g.fill(image, ModuleBattery, std::span(ones).first(1));
-    EXPECT_EQ(image[g.offset(ModuleBattery)], 0xFF);
-    EXPECT_EQ(image[g.offset(ModuleBattery) + 1], 0);
+    g.fill(image, trouble::ModuleBattery, std::span(ones).first(1));
+    EXPECT_EQ(image[g.offset(trouble::ModuleBattery)], 0xFF);
+    EXPECT_EQ(image[g.offset(trouble::ModuleBattery) + 1], 0);
 }
 
 // One bit of one section of a 128, and the exact line it gives.
@@ -68,32 +68,32 @@ TEST(TroubleLines, EverySectionNamesItsItemExactly)
     f.useSlot(1, 0);
     f.nameZone(17, u"Okno");
     const LineCase cases[] = {
-        {ZoneTamper, 4, u"Sabotaż wejścia  5: Kuchnia"},
-        {ZoneTooLong, 11, u"Zbyt długie narusz. czujki:12 - Salon"},
-        {ZoneNoViolation, 4, u"Brak naruszeń czujki:5 - Kuchnia"},
-        {ZoneLineType, 4, u"Sabotaż  Wejście5: Kuchnia (24h sabotażowa)"},
-        {ZoneLineType, 11, u"Wejście 12: Salon  - AWARIA - typ linii: Zwykła"},
-        {ModuleAbsent, 0, u"Brak obecności modułu : Ekspander A"},
-        {ModuleVerification, 0, u"Błąd weryfikacji modułu : Ekspander A"},
-        {ModuleTamper, 0, u"Sabotaż   modułu : Ekspander A"},
-        {ModuleMains, 0, u"Brak zasilania AC modułu Ekspander A"},
-        {ModuleBattery, 0, u"Nienaładowany akumulator modułu Ekspander A"},
-        {ModuleBattery, 6, u"Przeciążenie zasilania czytników   modułu : Czytnik"},
-        {ModuleNoBattery, 0, u"Brak akumulatora modułu Ekspander A"},
-        {HeadA, 6, u"Awaria głowicy A: Czytnik"},
-        {HeadB, 6, u"Awaria głowicy B: Czytnik"},
-        {ModuleSupplyOutput, 0, u"Awaria wyjścia zas. modułu Ekspander A"},
-        {WirelessExpander, 0, u"Zagłuszanie modułu Radio"},
-        {WirelessExpander, 1, u"Brak komunikacji z czujkami modułu : Ekspander A"},
-        {WirelessDetectorBattery, 0, u"Awaria baterii czujki: 17: Okno, moduł: Radio"},
-        {WirelessDetectorLost, 8, u"Brak komunikacji z czujką: 25: , moduł: Ekspander A"},
-        {WirelessOutputLost, 0, u"Brak komunikacji z wyjściem: 17: Okno, moduł: Radio"},
-        {Keypads, 0, u"Sabotaż LCD:  0 Hol"},
-        {Keypads, 8, u"Brak obecności LCD:  0 Hol"},
-        {Keypads, 16, u"Błąd weryfikacji LCD:  0 Hol"},
-        {Keypads, 24, u"Brak sieci LAN  modułu :  Hol"},
-        {Keypads, 32, u"Restart modułu LCD:  0 Hol"},
-        {ModuleRestart, 0, u"Restart modułu Ekspander A"},
+        {trouble::ZoneTamper, 4, u"Sabotaż wejścia  5: Kuchnia"},
+        {trouble::ZoneTooLong, 11, u"Zbyt długie narusz. czujki:12 - Salon"},
+        {trouble::ZoneNoViolation, 4, u"Brak naruszeń czujki:5 - Kuchnia"},
+        {trouble::ZoneLineType, 4, u"Sabotaż  Wejście5: Kuchnia (24h sabotażowa)"},
+        {trouble::ZoneLineType, 11, u"Wejście 12: Salon  - AWARIA - typ linii: Zwykła"},
+        {trouble::ModuleAbsent, 0, u"Brak obecności modułu : Ekspander A"},
+        {trouble::ModuleVerification, 0, u"Błąd weryfikacji modułu : Ekspander A"},
+        {trouble::ModuleTamper, 0, u"Sabotaż   modułu : Ekspander A"},
+        {trouble::ModuleMains, 0, u"Brak zasilania AC modułu Ekspander A"},
+        {trouble::ModuleBattery, 0, u"Nienaładowany akumulator modułu Ekspander A"},
+        {trouble::ModuleBattery, 6, u"Przeciążenie zasilania czytników   modułu : Czytnik"},
+        {trouble::ModuleNoBattery, 0, u"Brak akumulatora modułu Ekspander A"},
+        {trouble::HeadA, 6, u"Awaria głowicy A: Czytnik"},
+        {trouble::HeadB, 6, u"Awaria głowicy B: Czytnik"},
+        {trouble::ModuleSupplyOutput, 0, u"Awaria wyjścia zas. modułu Ekspander A"},
+        {trouble::WirelessExpander, 0, u"Zagłuszanie modułu Radio"},
+        {trouble::WirelessExpander, 1, u"Brak komunikacji z czujkami modułu : Ekspander A"},
+        {trouble::WirelessDetectorBattery, 0, u"Awaria baterii czujki: 17: Okno, moduł: Radio"},
+        {trouble::WirelessDetectorLost, 8, u"Brak komunikacji z czujką: 25: , moduł: Ekspander A"},
+        {trouble::WirelessOutputLost, 0, u"Brak komunikacji z wyjściem: 17: Okno, moduł: Radio"},
+        {trouble::Keypads, 0, u"Sabotaż LCD:  0 Hol"},
+        {trouble::Keypads, 8, u"Brak obecności LCD:  0 Hol"},
+        {trouble::Keypads, 16, u"Błąd weryfikacji LCD:  0 Hol"},
+        {trouble::Keypads, 24, u"Brak sieci LAN  modułu :  Hol"},
+        {trouble::Keypads, 32, u"Restart modułu LCD:  0 Hol"},
+        {trouble::ModuleRestart, 0, u"Restart modułu Ekspander A"},
     };
     const TroubleGeometry g(l);
     for (const LineCase& c : cases) {
@@ -108,10 +108,10 @@ TEST(TroubleLines, BoardsStatusBytesAndPrefix)
     AlarmModelFixture f;
     const TroubleGeometry g(f.model.layout());
     TroubleImage image{};
-    image[g.offset(MainBoard) + 1] = 0x01;      // group 1, bit 0
-    image[g.offset(SynopticBoards) + 2] = 0x08; // group 5, board 3
-    image[kMonitoringStatus] = 0x0A;           // bits 1 and 3
-    image[kInitErrorStatus] = 0x04;            // address 2
+    image[g.offset(trouble::MainBoard) + 1] = 0x01;      // group 1, bit 0
+    image[g.offset(trouble::SynopticBoards) + 2] = 0x08; // group 5, board 3
+    image[trouble::kMonitoringStatus] = 0x0A;           // bits 1 and 3
+    image[trouble::kInitErrorStatus] = 0x04;            // address 2
     const QStringList lines = troubleLines(image, f.model, {}, QStringLiteral("PAMIĘĆ: "));
     ASSERT_EQ(lines.size(), 5);
     EXPECT_EQ(lines[0], QStringLiteral("PAMIĘĆ: ") + troubleText(1, 0));
@@ -126,8 +126,8 @@ TEST(TroubleLines, BatteryOfAnAddressWithoutModuleIsNotListed)
     AlarmModelFixture f;
     const TroubleGeometry g(f.model.layout());
     TroubleImage image{};
-    image[g.offset(ModuleBattery)] = 0x02; // address 1: no module type
-    image[g.offset(ModuleMains)] = 0x02;   // the other sections list it anyway
+    image[g.offset(trouble::ModuleBattery)] = 0x02; // address 1: no module type
+    image[g.offset(trouble::ModuleMains)] = 0x02;   // the other sections list it anyway
     EXPECT_EQ(troubleLines(image, f.model, {}), QStringList{QStringLiteral("Brak zasilania AC modułu ")});
 }
 
@@ -138,7 +138,7 @@ TEST(TroubleLines, WirelessZonesOfASmallPanelFollowItsEightFirstZones)
     f.nameZone(9, u"Garaż");
     const TroubleGeometry g(f.model.layout());
     TroubleImage image{};
-    image[g.offset(WirelessDetectorBattery)] = 0x03;
+    image[g.offset(trouble::WirelessDetectorBattery)] = 0x03;
     const QStringList lines = troubleLines(image, f.model, {});
     ASSERT_EQ(lines.size(), 2);
     EXPECT_EQ(lines[0], QStringLiteral("Awaria baterii czujki: 9: Garaż, moduł: Radio"));
@@ -156,7 +156,7 @@ TEST(TroubleLines, JammingLevelAsPercent)
     f.useSlot(2, 3);
     const TroubleGeometry g(f.model.layout());
     TroubleImage image{};
-    image[g.offset(WirelessExpander)] = 0x04; // slot 2
+    image[g.offset(trouble::WirelessExpander)] = 0x04; // slot 2
     for (const Case c : {Case{40, u"Zagłuszanie modułu Radio, poziom: 50%"}, Case{10, u"Zagłuszanie modułu Radio, poziom: 0%"},
                          Case{200, u"Zagłuszanie modułu Radio, poziom: 100%"}, Case{0, u"Zagłuszanie modułu Radio"},
                          Case{60, u"Zagłuszanie modułu Radio, poziom: 100%"}, Case{20, u"Zagłuszanie modułu Radio, poziom: 0%"}}) {
@@ -165,7 +165,7 @@ TEST(TroubleLines, JammingLevelAsPercent)
         EXPECT_EQ(troubleLines(image, f.model, jamming), QStringList{QString::fromUtf16(c.line)}) << int(c.level);
     }
     // A slot that holds no expander lists nothing.
-    image[g.offset(WirelessExpander)] = 0x08;
+    image[g.offset(trouble::WirelessExpander)] = 0x08;
     EXPECT_TRUE(troubleLines(image, f.model, {}).isEmpty());
 }
 

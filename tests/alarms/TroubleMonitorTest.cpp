@@ -61,44 +61,44 @@ TEST(TroubleMessages, EachMessageFillsItsSections)
 {
     MonitorFixture f;
     f.monitor.onTroubleMessage(troubleMessage(84, 46, {{1, 0x01}, {17, 0x02}, {25, 0x04}, {33, 0x08}, {41, 0x10}, {46, 0x20}}));
-    EXPECT_EQ(f.currentAt(ZoneLineType), 0x01);
-    EXPECT_EQ(f.currentAt(ModuleMains), 0x02);
-    EXPECT_EQ(f.currentAt(ModuleBattery), 0x04);
-    EXPECT_EQ(f.currentAt(ModuleNoBattery), 0x08);
-    EXPECT_EQ(f.currentAt(MainBoard), 0x10);
-    EXPECT_EQ(f.currentAt(SynopticBoards, 2), 0x20);
+    EXPECT_EQ(f.currentAt(trouble::ZoneLineType), 0x01);
+    EXPECT_EQ(f.currentAt(trouble::ModuleMains), 0x02);
+    EXPECT_EQ(f.currentAt(trouble::ModuleBattery), 0x04);
+    EXPECT_EQ(f.currentAt(trouble::ModuleNoBattery), 0x08);
+    EXPECT_EQ(f.currentAt(trouble::MainBoard), 0x10);
+    EXPECT_EQ(f.currentAt(trouble::SynopticBoards, 2), 0x20);
 
     f.monitor.onTroubleMessage(troubleMessage(87, 26, {{1, 1}, {9, 2}, {17, 4}, {25, 8}, {26, 16}}));
-    EXPECT_EQ(f.currentAt(HeadA), 1);
-    EXPECT_EQ(f.currentAt(HeadB), 2);
-    EXPECT_EQ(f.currentAt(ModuleSupplyOutput), 4);
-    EXPECT_EQ(f.currentAt(WirelessExpander, 0), 8);
-    EXPECT_EQ(f.currentAt(WirelessExpander, 1), 16);
+    EXPECT_EQ(f.currentAt(trouble::HeadA), 1);
+    EXPECT_EQ(f.currentAt(trouble::HeadB), 2);
+    EXPECT_EQ(f.currentAt(trouble::ModuleSupplyOutput), 4);
+    EXPECT_EQ(f.currentAt(trouble::WirelessExpander, 0), 8);
+    EXPECT_EQ(f.currentAt(trouble::WirelessExpander, 1), 16);
 
     f.monitor.onTroubleMessage(troubleMessage(88, 56, {{1, 40}, {14, 7}, {15, 1}, {29, 2}, {43, 4}, {56, 0x80}}));
     EXPECT_EQ(f.monitor.jamming()[0], 40);
     EXPECT_EQ(f.monitor.jamming()[13], 7);
-    EXPECT_EQ(f.currentAt(WirelessDetectorBattery), 1);
-    EXPECT_EQ(f.currentAt(WirelessDetectorLost), 2);
-    EXPECT_EQ(f.currentAt(WirelessOutputLost), 4);
-    EXPECT_EQ(f.currentAt(WirelessOutputLost, 13), 0x80);
+    EXPECT_EQ(f.currentAt(trouble::WirelessDetectorBattery), 1);
+    EXPECT_EQ(f.currentAt(trouble::WirelessDetectorLost), 2);
+    EXPECT_EQ(f.currentAt(trouble::WirelessOutputLost), 4);
+    EXPECT_EQ(f.currentAt(trouble::WirelessOutputLost, 13), 0x80);
 
     f.monitor.onTroubleMessage(troubleMessage(89, 28, {{1, 1}, {9, 2}, {17, 4}, {18, 8}, {19, 16}, {20, 32}, {28, 64}}));
-    EXPECT_EQ(f.currentAt(ModuleAbsent), 1);
-    EXPECT_EQ(f.currentAt(ModuleVerification), 2);
-    EXPECT_EQ(f.currentAt(Keypads, KeypadAbsent), 4);
-    EXPECT_EQ(f.currentAt(Keypads, KeypadVerification), 8);
-    EXPECT_EQ(f.currentAt(Keypads, KeypadNetwork), 16);
-    EXPECT_EQ(f.currentAt(ModuleTamper), 32);
-    EXPECT_EQ(f.currentAt(Keypads, KeypadTamper), 64);
+    EXPECT_EQ(f.currentAt(trouble::ModuleAbsent), 1);
+    EXPECT_EQ(f.currentAt(trouble::ModuleVerification), 2);
+    EXPECT_EQ(f.currentAt(trouble::Keypads, trouble::KeypadAbsent), 4);
+    EXPECT_EQ(f.currentAt(trouble::Keypads, trouble::KeypadVerification), 8);
+    EXPECT_EQ(f.currentAt(trouble::Keypads, trouble::KeypadNetwork), 16);
+    EXPECT_EQ(f.currentAt(trouble::ModuleTamper), 32);
+    EXPECT_EQ(f.currentAt(trouble::Keypads, trouble::KeypadTamper), 64);
 
     f.monitor.onTroubleMessage(troubleMessage(94, 48, {{1, 1}, {17, 2}, {33, 4}}));
-    EXPECT_EQ(f.memoryAt(ZoneTooLong), 1);
-    EXPECT_EQ(f.memoryAt(ZoneNoViolation), 2);
-    EXPECT_EQ(f.memoryAt(ZoneTamper), 4);
+    EXPECT_EQ(f.memoryAt(trouble::ZoneTooLong), 1);
+    EXPECT_EQ(f.memoryAt(trouble::ZoneNoViolation), 2);
+    EXPECT_EQ(f.memoryAt(trouble::ZoneTamper), 4);
     f.monitor.onTroubleMessage(troubleMessage(91, 26, {{1, 0x40}}));
-    EXPECT_EQ(f.memoryAt(HeadA), 0x40);
-    EXPECT_EQ(f.currentAt(HeadA), 1) << "the memory messages leave the current image alone";
+    EXPECT_EQ(f.memoryAt(trouble::HeadA), 0x40);
+    EXPECT_EQ(f.currentAt(trouble::HeadA), 1) << "the memory messages leave the current image alone";
     EXPECT_EQ(f.received, 6);
 }
 
@@ -107,11 +107,11 @@ TEST(TroubleMessages, StatusByteOfTheSecondFormCountsFromFirmware104)
     for (const char* firmware : {"103", "104"}) {
         MonitorFixture f(kAltrina128, firmware);
         f.monitor.onTroubleMessage(troubleMessage(84, 46, {{17, 1}}, std::uint8_t{0x05}));
-        EXPECT_EQ(f.currentAt(ModuleMains), 1) << firmware;
-        EXPECT_EQ(f.monitor.current()[kMonitoringStatus], QByteArray(firmware) == "104" ? 0x05 : 0) << firmware;
+        EXPECT_EQ(f.currentAt(trouble::ModuleMains), 1) << firmware;
+        EXPECT_EQ(f.monitor.current()[trouble::kMonitoringStatus], QByteArray(firmware) == "104" ? 0x05 : 0) << firmware;
         // The first form clears it again.
         f.monitor.onTroubleMessage(troubleMessage(84, 46, {}));
-        EXPECT_EQ(f.monitor.current()[kMonitoringStatus], 0);
+        EXPECT_EQ(f.monitor.current()[trouble::kMonitoringStatus], 0);
     }
 }
 
@@ -119,12 +119,12 @@ TEST(TroubleMessages, Message89IsShorterBefore104AndHasNoModuleTamper)
 {
     MonitorFixture f(kAltrina128, "103");
     f.monitor.onTroubleMessage(troubleMessage(89, 19, {{1, 1}, {19, 2}}));
-    EXPECT_EQ(f.currentAt(ModuleAbsent), 1);
-    EXPECT_EQ(f.currentAt(Keypads, KeypadNetwork), 2);
-    EXPECT_EQ(f.currentAt(ModuleTamper), 0);
+    EXPECT_EQ(f.currentAt(trouble::ModuleAbsent), 1);
+    EXPECT_EQ(f.currentAt(trouble::Keypads, trouble::KeypadNetwork), 2);
+    EXPECT_EQ(f.currentAt(trouble::ModuleTamper), 0);
     // The later firmware's form fails the check of the short one and is dropped.
     f.monitor.onTroubleMessage(troubleMessage(89, 28, {{1, 4}}));
-    EXPECT_EQ(f.currentAt(ModuleAbsent), 1);
+    EXPECT_EQ(f.currentAt(trouble::ModuleAbsent), 1);
     EXPECT_EQ(f.log.lastLine(), QStringLiteral("Awarie4 - bad CRC"));
 }
 
@@ -171,7 +171,7 @@ TEST(TroubleMessages, Message72WithE2EmptiesTheMemoryAndEndsClearing)
     f.monitor.onTroubleMessage(troubleMessage(90, 46, {{17, 3}}));
     f.monitor.startClearing();
     f.monitor.onTroubleMessage(LinkMessage::fromBytes(std::vector<std::uint8_t>{72, 0x11}));
-    EXPECT_EQ(f.memoryAt(ModuleMains), 3) << "another byte clears nothing";
+    EXPECT_EQ(f.memoryAt(trouble::ModuleMains), 3) << "another byte clears nothing";
     f.monitor.onTroubleMessage(LinkMessage::fromBytes(std::vector<std::uint8_t>{72, 0xE2}));
     EXPECT_EQ(f.monitor.memory(), TroubleImage{});
     EXPECT_EQ(f.monitor.clearingCounter(), 0);
@@ -185,9 +185,9 @@ TEST(TroubleRecords, ModemRecordsFillTheirSections)
     r87[16] = 2;
     r87[43] = 0x40;
     f.monitor.onTroubleRecord(0x87, r87);
-    EXPECT_EQ(f.currentAt(ZoneLineType), 1);
-    EXPECT_EQ(f.currentAt(ModuleMains), 2);
-    EXPECT_EQ(f.currentAt(SynopticBoards), 0x40);
+    EXPECT_EQ(f.currentAt(trouble::ZoneLineType), 1);
+    EXPECT_EQ(f.currentAt(trouble::ModuleMains), 2);
+    EXPECT_EQ(f.currentAt(trouble::SynopticBoards), 0x40);
 
     std::vector<std::uint8_t> r86(36, 0);
     r86[8] = 1;
@@ -196,18 +196,18 @@ TEST(TroubleRecords, ModemRecordsFillTheirSections)
     r86[32] = 8;
     r86[35] = 16;
     f.monitor.onTroubleRecord(0x86, r86);
-    EXPECT_EQ(f.currentAt(ModuleTamper), 1);
-    EXPECT_EQ(f.currentAt(ModuleAbsent), 2);
-    EXPECT_EQ(f.currentAt(ModuleVerification), 4);
-    EXPECT_EQ(f.currentAt(Keypads, KeypadTamper), 8);
-    EXPECT_EQ(f.currentAt(Keypads, KeypadNetwork), 0) << "firmware before 102 has no network byte";
+    EXPECT_EQ(f.currentAt(trouble::ModuleTamper), 1);
+    EXPECT_EQ(f.currentAt(trouble::ModuleAbsent), 2);
+    EXPECT_EQ(f.currentAt(trouble::ModuleVerification), 4);
+    EXPECT_EQ(f.currentAt(trouble::Keypads, trouble::KeypadTamper), 8);
+    EXPECT_EQ(f.currentAt(trouble::Keypads, trouble::KeypadNetwork), 0) << "firmware before 102 has no network byte";
 
     std::vector<std::uint8_t> r88(27, 0);
     r88[24] = 1;
     r88[26] = 2;
     f.monitor.onTroubleRecord(0x88, r88);
-    EXPECT_EQ(f.currentAt(WirelessExpander), 1);
-    EXPECT_EQ(f.monitor.current()[kMonitoringStatus], 2);
+    EXPECT_EQ(f.currentAt(trouble::WirelessExpander), 1);
+    EXPECT_EQ(f.monitor.current()[trouble::kMonitoringStatus], 2);
 
     std::vector<std::uint8_t> r89(56, 0);
     r89[1] = 40;
@@ -216,24 +216,24 @@ TEST(TroubleRecords, ModemRecordsFillTheirSections)
     r89[42] = 4;
     f.monitor.onTroubleRecord(0x89, r89);
     EXPECT_EQ(f.monitor.jamming()[1], 40);
-    EXPECT_EQ(f.currentAt(WirelessDetectorBattery), 1);
-    EXPECT_EQ(f.currentAt(WirelessDetectorLost), 2);
-    EXPECT_EQ(f.currentAt(WirelessOutputLost), 4);
+    EXPECT_EQ(f.currentAt(trouble::WirelessDetectorBattery), 1);
+    EXPECT_EQ(f.currentAt(trouble::WirelessDetectorLost), 2);
+    EXPECT_EQ(f.currentAt(trouble::WirelessOutputLost), 4);
 
     std::vector<std::uint8_t> r8e(142, 0);
     r8e[0] = 0x10;
     r8e[141] = 0x03;
     f.monitor.onTroubleRecord(0x8E, r8e);
-    EXPECT_EQ(f.memoryAt(ZoneTamper), 0x10);
-    EXPECT_EQ(f.monitor.memory()[kMonitoringStatus], 0x03);
+    EXPECT_EQ(f.memoryAt(trouble::ZoneTamper), 0x10);
+    EXPECT_EQ(f.monitor.memory()[trouble::kMonitoringStatus], 0x03);
     EXPECT_EQ(f.received, 5);
 
     // Short records fill what they carry and nothing beyond.
     f.monitor.onTroubleRecord(0x86, std::vector<std::uint8_t>(10, 0xFF));
-    EXPECT_EQ(f.currentAt(ModuleTamper), 0xFF);
-    EXPECT_EQ(f.currentAt(ModuleTamper, 2), 0);
+    EXPECT_EQ(f.currentAt(trouble::ModuleTamper), 0xFF);
+    EXPECT_EQ(f.currentAt(trouble::ModuleTamper, 2), 0);
     f.monitor.onTroubleRecord(0x8E, {});
-    EXPECT_EQ(f.memoryAt(ZoneTamper), 0x10);
+    EXPECT_EQ(f.memoryAt(trouble::ZoneTamper), 0x10);
 }
 
 TEST(TroubleListing, ZoneSectionsFollowTheLiveStateAndBypassHidesTamper)
@@ -267,7 +267,7 @@ TEST(TroubleListing, CurrentAndMemoryAreListedOnceSortedAndMemoryNeeds104)
             EXPECT_EQ(listing.lines, QStringList{QStringLiteral("Brak zasilania AC modułu Ekspander A")});
             EXPECT_FALSE(listing.memoryHeld);
         }
-        EXPECT_EQ(f.memoryAt(ModuleMains), 0) << "a current trouble leaves the memory";
+        EXPECT_EQ(f.memoryAt(trouble::ModuleMains), 0) << "a current trouble leaves the memory";
     }
 }
 
