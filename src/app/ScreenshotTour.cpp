@@ -5,6 +5,9 @@
 #include "ConnectionSettingsDialog.h"
 #include "AboutWindow.h"
 #include "SystemsDialog.h"
+#include "AlarmWindow.h"
+#include "TroublesWindow.h"
+#include "Workstation.h"
 
 #include <QAction>
 #include <QDir>
@@ -72,7 +75,71 @@ ScreenshotTour::ScreenshotTour(Program& program, QString folder, QObject* parent
     steps_.push_back([this] {
         program_.connectionSettings().hide();
         program_.systemsDialog().hide();
+        showAlarmExample();
     });
+    steps_.push_back([this] {
+        save(&program_.alarmWindow(), QStringLiteral("alarm-window"));
+        program_.alarmWindow().close();
+        showTroublesExample();
+    });
+    steps_.push_back([this] { save(&program_.troublesWindow(), QStringLiteral("troubles-window")); });
+    steps_.push_back([this] { program_.troublesWindow().close(); });
+}
+
+// The alarm and troubles windows need a panel to list anything: the tour gives them an example
+// house as a connected panel would report it (names, an operator, the state and trouble
+// messages), without any link.
+void ScreenshotTour::prepareExampleHouse()
+{
+    Workstation& ws = program_.workstation();
+    SystemModel& model = ws.model;
+    const PanelLayout& l = model.layout();
+    const auto name = [&model](std::uint32_t table, int number, QStringView text) {
+        model.writeText(table + static_cast<std::uint32_t>(number - 1) * 16, SystemModel::kNameWidth, text);
+    };
+    model.writeText(workstation::kSystemName, workstation::kSystemNameWidth, u"Dom Kowalskich");
+    name(l.partitionTable + 16, 1, u"Parter");
+    name(l.zoneNames, 3, u"Drzwi wejściowe");
+    name(l.zoneNames, 5, u"Kuchnia");
+    name(l.zoneNames, 12, u"Salon");
+    name(l.expanderNames, 1, u"Ekspander parter");
+    model.image()[l.expanderTypes] = 1;
+    name(l.keypadNames, 1, u"Hol");
+    ws.session.markPanelIdentified(QStringLiteral("104"));
+    ws.users.setLoggedInUser(255);
+    program_.enableSystemEntries(true);
+}
+
+void ScreenshotTour::showAlarmExample()
+{
+    prepareExampleHouse();
+    LiveState& live = program_.workstation().live;
+    live.setPartitionFlag(1, PartitionFlag::BurglaryAlarm, true);
+    live.setZoneFlag(5, ZoneFlag::Alarm, true);
+    live.setZoneFlag(5, ZoneFlag::TamperAlarm, true);
+    live.setZoneFlag(12, ZoneFlag::AlarmMemory, true);
+    program_.alarmWindow().refresh(true, false);
+}
+
+void ScreenshotTour::showTroublesExample()
+{
+    Workstation& ws = program_.workstation();
+    ws.live.setZoneFlag(3, ZoneFlag::TamperViolated, true);
+    // Message 84 (mains lost at expander 1) and its memory twin 90 with a battery trouble.
+    const auto summary = [&ws](std::uint8_t code, std::uint8_t mains, std::uint8_t battery) {
+        std::vector<std::uint8_t> bytes(48, 0);
+        bytes[0] = code;
+        bytes[17] = mains;
+        bytes[25] = battery;
+        std::uint8_t sum = 0;
+        for (const std::uint8_t b : bytes)
+            sum = static_cast<std::uint8_t>(sum + b);
+        bytes.push_back(sum);
+        ws.troubles.onTroubleMessage(LinkMessage::fromBytes(bytes));
+    };
+    summary(84, 0x01, 0x00);
+    summary(90, 0x00, 0x01);
+    program_.troublesWindow().show();
 }
 
 void ScreenshotTour::start()

@@ -12,7 +12,8 @@ namespace tolvex {
 class Program;
 
 // The program's look, saved as pictures: the splash, the bar, its main menu with the
-// configuration submenu, the systems dialog and each tab of the connection settings. Each view
+// configuration submenu, the systems dialog, each tab of the connection settings, and the alarm
+// and troubles windows with an example house's alarms and troubles. Each view
 // is shown the way the operator opens it, given a moment to draw, and saved both as the window
 // itself and as the whole screen around it.
 class ScreenshotTour : public QObject
@@ -33,6 +34,9 @@ Q_SIGNALS:
 private:
     void next();
     void save(QWidget* widget, const QString& name);
+    void prepareExampleHouse();
+    void showAlarmExample();
+    void showTroublesExample();
 
     Program& program_;
     QString folder_;
