@@ -58,6 +58,24 @@ Po chwili program poprosi o hasło operatora. Użytkownicy symulowanej centrali:
   2222   Anna Żak (użytkownik 1)
   3333   Piotr Wiśniewski (użytkownik 2)
 Menu programu otwiera obrazek na górze paska przy lewej krawędzi ekranu (lub F10).
+Polecenia dla symulowanej centrali (np. "alarm 5", "help") wpisuj tutaj, po jednym w wierszu;
+odpowiedzi centrali: $work/panel-out
 TEXT
 
-"$bin/app/tolvex" COM3 "$system_name"
+# The program runs in the background; this terminal's lines go to the simulated panel's console
+# until the program ends (without a terminal, e.g. under a script, the script just waits).
+"$bin/app/tolvex" COM3 "$system_name" &
+tolvex_pid=$!
+# A background program does not get the terminal's Ctrl-C: it is passed on as an ordinary close.
+trap 'kill -TERM "$tolvex_pid" 2>/dev/null || true' INT TERM
+while kill -0 "$tolvex_pid" 2>/dev/null; do
+  if IFS= read -r -t 1 line; then
+    printf '%s\n' "$line" >&3
+  elif [ $? -le 128 ]; then
+    # The end of this script's input: nothing more to forward.
+    break
+  fi
+done
+status=0
+wait "$tolvex_pid" || status=$?
+exit "$status"
