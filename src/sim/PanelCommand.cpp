@@ -1,9 +1,12 @@
 #include "PanelCommand.h"
 
 #include "PanelLiveState.h"
+#include "PanelTroubles.h"
 
 #include <QList>
 
+#include <algorithm>
+#include <array>
 #include <functional>
 
 namespace tolvex {
@@ -49,6 +52,205 @@ QString partitionRange(const PanelLiveState& s)
     return QStringLiteral("partition must be 1..%1").arg(s.partitionCount());
 }
 
+PanelCommandResult applied()
+{
+    return {Outcome::applied, {}};
+}
+
+// What the numbers after a trouble kind's name stand for.
+enum class TroubleArgument
+{
+    zoneFlag,     // a zone whose flag carries the trouble
+    zone,         // a zone
+    module,       // an expander's bus address
+    slot,         // a zone-expander slot
+    wirelessZone, // a zone of a zone-expander slot: its wireless detector or output
+    board,        // a group and a bit
+    keypad,       // a keypad 0..
+    bit,          // a bit of a status byte
+};
+
+struct TroubleKind
+{
+    const char16_t* name;
+    TroubleArgument argument;
+    TroubleSection section;
+    ZoneFlag flag = ZoneFlag::Violated; // zoneFlag: the flag
+    int base = 0;                       // board: the first group number; keypad: the keypad byte
+};
+
+constexpr TroubleKind kTroubleKinds[] = {
+    {u"zone-tamper", TroubleArgument::zoneFlag, TroubleSection::ZoneTamper, ZoneFlag::TamperViolated},
+    {u"zone-long", TroubleArgument::zoneFlag, TroubleSection::ZoneLongViolation,
+     ZoneFlag::TroubleLongViolation},
+    {u"zone-idle", TroubleArgument::zoneFlag, TroubleSection::ZoneNoViolation, ZoneFlag::TroubleNoViolation},
+    {u"line", TroubleArgument::zone, TroubleSection::ZoneLineType},
+    {u"absent", TroubleArgument::module, TroubleSection::ModuleAbsent},
+    {u"verify", TroubleArgument::module, TroubleSection::ModuleVerification},
+    {u"module-tamper", TroubleArgument::module, TroubleSection::ModuleTamper},
+    {u"mains", TroubleArgument::module, TroubleSection::ModuleMains},
+    {u"battery", TroubleArgument::module, TroubleSection::ModuleBattery},
+    {u"no-battery", TroubleArgument::module, TroubleSection::ModuleNoBattery},
+    {u"head-a", TroubleArgument::module, TroubleSection::HeadA},
+    {u"head-b", TroubleArgument::module, TroubleSection::HeadB},
+    {u"supply", TroubleArgument::module, TroubleSection::ModuleSupplyOutput},
+    {u"wireless", TroubleArgument::slot, TroubleSection::WirelessExpander},
+    {u"wl-battery", TroubleArgument::wirelessZone, TroubleSection::WirelessDetectorBattery},
+    {u"wl-lost", TroubleArgument::wirelessZone, TroubleSection::WirelessDetectorLost},
+    {u"wl-output", TroubleArgument::wirelessZone, TroubleSection::WirelessOutputLost},
+    {u"mainboard", TroubleArgument::board, TroubleSection::MainBoard, ZoneFlag::Violated, 0},
+    {u"synoptic", TroubleArgument::board, TroubleSection::SynopticBoards, ZoneFlag::Violated, 3},
+    {u"keypad-tamper", TroubleArgument::keypad, TroubleSection::Keypads, ZoneFlag::Violated,
+     int(KeypadTrouble::Tamper)},
+    {u"keypad-absent", TroubleArgument::keypad, TroubleSection::Keypads, ZoneFlag::Violated,
+     int(KeypadTrouble::Absence)},
+    {u"keypad-verify", TroubleArgument::keypad, TroubleSection::Keypads, ZoneFlag::Violated,
+     int(KeypadTrouble::Verification)},
+    {u"keypad-network", TroubleArgument::keypad, TroubleSection::Keypads, ZoneFlag::Violated,
+     int(KeypadTrouble::Network)},
+    {u"monitoring", TroubleArgument::bit, TroubleSection::Monitoring},
+    {u"init", TroubleArgument::bit, TroubleSection::InitErrors},
+};
+
+QString troubleKindNames()
+{
+    QStringList names;
+    for (const TroubleKind& k : kTroubleKinds)
+        names << QString::fromUtf16(k.name);
+    return names.join(QStringLiteral(", "));
+}
+
+// The range a trouble kind's numbers must lie in, on this panel.
+QString troubleRange(const PanelLiveState& s, const TroubleKind& kind)
+{
+    const PanelTroubles& t = s.troubles();
+    switch (kind.argument) {
+    case TroubleArgument::zoneFlag:
+    case TroubleArgument::zone:
+        return zoneRange(s);
+    case TroubleArgument::module:
+        return QStringLiteral("module address must be 0..%1").arg(t.itemCount(kind.section) - 1);
+    case TroubleArgument::slot:
+        return QStringLiteral("zone-expander slot must be 0..%1").arg(t.itemCount(kind.section) - 1);
+    case TroubleArgument::wirelessZone:
+        return QStringLiteral("zone must be %1..%2 (the zones of the zone-expander slots)")
+            .arg(t.firstWirelessZone())
+            .arg(t.lastWirelessZone());
+    case TroubleArgument::board:
+        return kind.base == 0 ? QStringLiteral("group must be 0..2 and bit 0..7")
+                              : QStringLiteral("group must be 3..5 and board 0..7");
+    case TroubleArgument::keypad:
+        return QStringLiteral("keypad must be 0..%1").arg(panelLayout(s.type()).keypadCount - 1);
+    case TroubleArgument::bit:
+        return kind.section == TroubleSection::Monitoring
+                   ? QStringLiteral("monitoring trouble must be 0..%1").arg(t.itemCount(kind.section) - 1)
+                   : QStringLiteral("initialisation error address must be 0..%1")
+                         .arg(t.itemCount(kind.section) - 1);
+    }
+    return {};
+}
+
+// trouble KIND N.. on|off
+PanelCommandResult troubleCommand(PanelLiveState& state, const QStringList& words)
+{
+    const QString usage = QStringLiteral("trouble needs a kind, its number(s) and on or off (try help)");
+    if (words.size() < 2) return error(usage);
+    const auto* kind = std::ranges::find_if(
+        kTroubleKinds, [&](const TroubleKind& k) { return words[1] == QStringView(k.name); });
+    if (kind == std::end(kTroubleKinds))
+        return error(
+            QStringLiteral("unknown trouble kind \"%1\"; kinds: %2").arg(words[1], troubleKindNames()));
+    const qsizetype numbers = kind->argument == TroubleArgument::board ? 2 : 1;
+    std::array<int, 2> n{};
+    bool on = false;
+    bool ok = words.size() == 2 + numbers + 1 && toSwitch(words.back(), on);
+    for (qsizetype i = 0; ok && i < numbers; ++i)
+        ok = toInt(words[2 + i], n.at(std::size_t(i)));
+    if (!ok)
+        return error(
+            QStringLiteral("trouble %1 needs %2 and on or off")
+                .arg(words[1], numbers == 2 ? QStringLiteral("two numbers") : QStringLiteral("a number")));
+
+    PanelTroubles& t = state.troubles();
+    int item = -1;
+    switch (kind->argument) {
+    case TroubleArgument::zoneFlag:
+        // The panel reports a zone trouble as the zone's flag; the live state remembers it.
+        if (!state.setZoneFlag(n[0], kind->flag, on)) return error(troubleRange(state, *kind));
+        return applied();
+    case TroubleArgument::zone:
+        item = n[0] >= 1 && n[0] <= state.zoneCount() ? n[0] - 1 : -1;
+        break;
+    case TroubleArgument::module:
+    case TroubleArgument::slot:
+    case TroubleArgument::bit:
+        item = n[0];
+        break;
+    case TroubleArgument::wirelessZone:
+        item = t.wirelessItem(n[0]);
+        break;
+    case TroubleArgument::board:
+        if (n[0] >= kind->base && n[0] <= kind->base + 2 && n[1] >= 0 && n[1] <= 7)
+            item = (n[0] - kind->base) * 8 + n[1];
+        break;
+    case TroubleArgument::keypad:
+        if (n[0] >= 0 && n[0] < panelLayout(state.type()).keypadCount) item = kind->base * 8 + n[0];
+        break;
+    }
+    if (!t.set(kind->section, item, on)) return error(troubleRange(state, *kind));
+    return applied();
+}
+
+// scenario NAME N: a whole course of events applied at once.
+PanelCommandResult scenarioCommand(PanelLiveState& state, const QStringList& words)
+{
+    const QString usage = QStringLiteral("scenario needs burglary Z, tamper Z, memory Z or fire P");
+    int number = 0;
+    if (words.size() != 3 || !toInt(words[2], number)) return error(usage);
+    const QString& name = words[1];
+    if (name == u"fire") {
+        if (!state.fireAlarm(number)) return error(partitionRange(state));
+        return applied();
+    }
+    if (name != u"burglary" && name != u"tamper" && name != u"memory") return error(usage);
+    const int zone = number;
+    if (zone < 1 || zone > state.zoneCount()) return error(zoneRange(state));
+    if (name == u"tamper") {
+        state.tamper(zone);
+        return applied();
+    }
+    // A burglary: the zone's partition is armed (in the mode it is in when it already is), the
+    // zone is violated and alarms.
+    const int partition = state.zonePartition(zone);
+    if (!state.partitionFlag(partition, PartitionFlag::Armed)) state.arm(partition);
+    state.violate(zone);
+    state.alarm(zone);
+    if (name == u"memory") {
+        // The intruder leaves and the owner disarms: the alarms end, their memories stay.
+        state.restore(zone);
+        state.disarm(partition);
+    }
+    return applied();
+}
+
+// jam S L
+PanelCommandResult jamCommand(PanelLiveState& state, const QStringList& words)
+{
+    PanelTroubles& t = state.troubles();
+    int slot = 0;
+    int level = 0;
+    if (words.size() != 3 || !toInt(words[1], slot) || !toInt(words[2], level) || level < 0 || level > 255)
+        return error(QStringLiteral("jam needs a zone-expander slot and a level 0..255"));
+    const int slots = t.itemCount(TroubleSection::WirelessExpander);
+    if (slot < 0 || slot >= slots)
+        return error(QStringLiteral("zone-expander slot must be 0..%1").arg(slots - 1));
+    t.setJamming(slot, static_cast<std::uint8_t>(level));
+    // The workstation shows a level with the slot's wireless trouble only: a measured jamming
+    // is that trouble.
+    t.set(TroubleSection::WirelessExpander, slot, level > 0);
+    return applied();
+}
+
 } // namespace
 
 QString panelCommandHelp()
@@ -57,6 +259,7 @@ QString panelCommandHelp()
         "Commands (one per line):\n"
         "  violate Z | restore Z     zone Z violated / back to normal\n"
         "  alarm Z | tamper Z        alarm or tamper alarm of zone Z, with memory, in its partition\n"
+        "  fire P                    fire alarm of partition P, with memory\n"
         "  bypass Z | unbypass Z     zone Z bypassed or not\n"
         "  arm P [M] | disarm P      partition P armed (mode M 1..3, default 1) / disarmed\n"
         "  clear P                   ends the active alarms of partition P; with none active,\n"
@@ -65,7 +268,41 @@ QString panelCommandHelp()
         "  lockout Z B               lock-out byte B (0..255, decimal or 0x hex) of zone Z\n"
         "  zoneflag Z F 0|1          zone flag F (0..8) of zone Z\n"
         "  partflag P F 0|1          partition flag F (0..12) of partition P\n"
-        "  troubles on|off           the troubles-present bit of the keypad status\n"
+        "  scenario burglary Z       zone Z's partition armed, Z violated: alarm with memory\n"
+        "  scenario tamper Z         tamper of zone Z: tamper alarm with memory\n"
+        "  scenario fire P           fire alarm of partition P, with memory\n"
+        "  scenario memory Z         burglary of zone Z, then Z restored and the partition\n"
+        "                            disarmed: only the alarm memories remain\n"
+        "  trouble KIND N.. on|off   a panel trouble begins or ends; the panel remembers every\n"
+        "                            trouble that begins until its memory is cleared. KIND N..:\n"
+        "    zone-tamper Z           tamper of zone Z (reported as its tamper flag)\n"
+        "    zone-long Z             zone Z violated too long (zone flag 8)\n"
+        "    zone-idle Z             zone Z without violation (zone flag 7)\n"
+        "    line Z                  wrong line type of zone Z\n"
+        "    absent A | verify A | module-tamper A | mains A | battery A | no-battery A |\n"
+        "    head-a A | head-b A | supply A\n"
+        "                            module at bus address A (0..31 on a 24/32, 0..63 on a 64/128):\n"
+        "                            absent, verification error, tamper, mains loss, battery\n"
+        "                            trouble, no battery, head A or B, supply output\n"
+        "    wireless S              wireless expander of zone-expander slot S (0..1 on a 24,\n"
+        "                            0..2 on a 32, 0..5 on a 64, 0..13 on a 128)\n"
+        "    wl-battery Z | wl-lost Z | wl-output Z\n"
+        "                            battery of the wireless detector of zone Z, detector lost,\n"
+        "                            output Z lost; Z is a zone of a zone-expander slot (9..24 on\n"
+        "                            a 24, 9..32 on a 32, 17..64 on a 64, 17..128 on a 128)\n"
+        "    mainboard G B           main board trouble group G (0..2), bit B (0..7)\n"
+        "    synoptic G B            synoptic board B (0..7) of group G (3..5)\n"
+        "    keypad-tamper K | keypad-absent K | keypad-verify K | keypad-network K\n"
+        "                            keypad K (0..3 on a 24/32, 0..7 on a 64/128)\n"
+        "    monitoring B            monitoring trouble B: 0/1 Lanbo to station 1/2,\n"
+        "                            2/3 GSM/modem to station 1/2\n"
+        "    init J                  keypad or Lanbo initialisation error at address J (0..7)\n"
+        "  jam S L                   jamming level L (0..255) measured by zone-expander slot S;\n"
+        "                            above 0 it also reports the slot's wireless trouble, 0 ends it\n"
+        "  troubles clear            every current trouble ends (zone troubles included)\n"
+        "  troubles on|off           forces the troubles-present bit of the keypad status on /\n"
+        "                            lets it follow the troubles (on while any is current)\n"
+        "  memory clear              empties the trouble memory, as the workstation's clearing does\n"
         "  service on|off            the service-mode bit of the keypad status\n"
         "  help                      this list\n"
         "  quit                      ends the program\n");
@@ -100,7 +337,7 @@ PanelCommandResult applyPanelCommand(PanelLiveState& state, QStringView line)
         return {Outcome::applied, {}};
     }
 
-    if (verb == u"arm" || verb == u"disarm" || verb == u"clear") {
+    if (verb == u"arm" || verb == u"disarm" || verb == u"clear" || verb == u"fire") {
         int partition = 0;
         int mode = 1;
         const bool withMode = verb == u"arm" && args == 2;
@@ -111,6 +348,7 @@ PanelCommandResult applyPanelCommand(PanelLiveState& state, QStringView line)
         if (verb == u"arm" && !state.arm(partition, mode)) return error(QStringLiteral("mode must be 1..3"));
         if (verb == u"disarm") state.disarm(partition);
         if (verb == u"clear") state.clearAlarms(partition);
+        if (verb == u"fire") state.fireAlarm(partition);
         return {Outcome::applied, {}};
     }
 
@@ -149,9 +387,25 @@ PanelCommandResult applyPanelCommand(PanelLiveState& state, QStringView line)
         return {Outcome::applied, {}};
     }
 
+    if (verb == u"trouble") return troubleCommand(state, words);
+    if (verb == u"scenario") return scenarioCommand(state, words);
+    if (verb == u"jam") return jamCommand(state, words);
+
+    if (verb == u"troubles" && args == 1 && words[1] == u"clear") {
+        state.clearTroubles();
+        return applied();
+    }
+    if (verb == u"memory") {
+        if (args != 1 || words[1] != u"clear") return error(QStringLiteral("memory needs clear"));
+        state.troubles().clearMemory();
+        return applied();
+    }
+
     if (verb == u"troubles" || verb == u"service") {
         bool on = false;
-        if (args != 1 || !toSwitch(words[1], on)) return error(verb + QStringLiteral(" needs on or off"));
+        if (args != 1 || !toSwitch(words[1], on))
+            return error(verb + (verb == u"troubles" ? QStringLiteral(" needs on, off or clear")
+                                                     : QStringLiteral(" needs on or off")));
         if (verb == u"troubles")
             state.setTroublesPresent(on);
         else

@@ -8,10 +8,11 @@ namespace tolvex {
 class PanelLiveState;
 
 // One line of the simulated panel's text console (panelsim reads them on standard input), applied
-// to the panel's live state. The commands:
+// to the panel's live state and troubles. The commands:
 //
 //   violate Z | restore Z        zone Z violated / back to normal (also ends a tamper violation)
 //   alarm Z | tamper Z           alarm or tamper alarm of zone Z, with memory, in its partition
+//   fire P                       fire alarm of partition P, with memory
 //   bypass Z | unbypass Z        zone Z bypassed or not
 //   arm P [M] | disarm P         partition P armed (mode M 1..3, default 1) / disarmed
 //   clear P                      ends the active alarms of partition P; with none active, erases
@@ -20,13 +21,20 @@ class PanelLiveState;
 //   lockout Z B                  lock-out byte B (0..255, decimal or 0x hex) of zone Z
 //   zoneflag Z F 0|1             any zone flag F (0..8) of zone Z
 //   partflag P F 0|1             any partition flag F (0..12) of partition P
-//   troubles on|off              the "troubles present" bit of the keypad status
+//   scenario burglary|tamper|memory Z, scenario fire P
+//                                a course of events at once (see panelCommandHelp)
+//   trouble KIND N.. on|off      a trouble begins or ends (kinds in panelCommandHelp); zone
+//                                troubles set the zone's flag, the others the trouble image
+//   jam S L                      jamming level of zone-expander slot S, with its wireless trouble
+//   troubles clear               every current trouble ends
+//   troubles on|off              forces the "troubles present" bit on / lets it follow the troubles
+//   memory clear                 empties the trouble memory
 //   service on|off               the "service mode" bit of the keypad status
 //   help                         lists the commands
 //   quit                         ends panelsim
 //
 // Zones count from 1 to the panel type's zone count, partitions from 1 to its partition count.
-// Blank lines and lines starting with "#" are passed over.
+// Blank lines and lines starting with "#" are passed over. A line that is refused changes nothing.
 struct PanelCommandResult
 {
     enum class Outcome

@@ -61,14 +61,44 @@ std::uint8_t bcd(int value)
 
 } // namespace
 
-PanelLiveState::PanelLiveState(PanelType type) : type_(type), layout_(&panelLayout(type)) {}
+PanelLiveState::PanelLiveState(PanelType type) : type_(type), layout_(&panelLayout(type)), troubles_(type) {}
+
+std::array<bool, 3> PanelLiveState::zoneTroubles(int zone) const
+{
+    // A bypassed zone's tamper is not a trouble: the panel ignores the zone.
+    return {zoneFlag(zone, ZoneFlag::TamperViolated) && !zoneFlag(zone, ZoneFlag::Bypassed),
+            zoneFlag(zone, ZoneFlag::TroubleLongViolation), zoneFlag(zone, ZoneFlag::TroubleNoViolation)};
+}
 
 bool PanelLiveState::setZoneFlag(int zone, ZoneFlag flag, bool on)
 {
     // Flags 9..12 travel as the lock-out byte, not as bitmaps.
     if (!zoneOk(zone) || flag > ZoneFlag::TroubleLongViolation) return false;
+    const std::array<bool, 3> before = zoneTroubles(zone);
     zones_.set(zone, flag, on);
+    const std::array<bool, 3> after = zoneTroubles(zone);
+    constexpr std::array<TroubleSection, 3> kSections{
+        TroubleSection::ZoneTamper, TroubleSection::ZoneLongViolation, TroubleSection::ZoneNoViolation};
+    for (std::size_t i = 0; i < kSections.size(); ++i)
+        if (after.at(i) && !before.at(i)) troubles_.remember(kSections.at(i), zone - 1);
     return true;
+}
+
+bool PanelLiveState::troublesPresent() const
+{
+    if (troublesForced_ || troubles_.anyCurrent()) return true;
+    for (int z = 1; z <= zoneCount(); ++z)
+        if (std::ranges::any_of(zoneTroubles(z), [](bool t) { return t; })) return true;
+    return false;
+}
+
+void PanelLiveState::clearTroubles()
+{
+    for (int z = 1; z <= zoneCount(); ++z)
+        for (const ZoneFlag f :
+             {ZoneFlag::TamperViolated, ZoneFlag::TroubleLongViolation, ZoneFlag::TroubleNoViolation})
+            setZoneFlag(z, f, false);
+    troubles_.clearCurrent();
 }
 
 bool PanelLiveState::zoneFlag(int zone, ZoneFlag flag) const
@@ -144,6 +174,12 @@ bool PanelLiveState::tamper(int zone)
     setPartitionFlag(p, PartitionFlag::BurglaryAlarm, true);
     setPartitionFlag(p, PartitionFlag::BurglaryAlarmMemory, true);
     return true;
+}
+
+bool PanelLiveState::fireAlarm(int partition)
+{
+    return setPartitionFlag(partition, PartitionFlag::FireAlarm, true) &&
+           setPartitionFlag(partition, PartitionFlag::FireAlarmMemory, true);
 }
 
 bool PanelLiveState::arm(int partition, int mode)
@@ -289,7 +325,7 @@ LinkMessage PanelLiveState::statusMessage(const QDateTime& clock) const
     const QDate d = clock.date();
     const QTime t = clock.time();
     std::uint8_t flags = 0;
-    if (troubles_) flags |= kStatusTroubles;
+    if (troublesPresent()) flags |= kStatusTroubles;
     if (service_) flags |= kStatusService;
     const std::array<std::uint8_t, 7> body{bcd(t.second()), bcd(t.minute()),     bcd(t.hour()), bcd(d.day()),
                                            bcd(d.month()),  bcd(d.year() % 100), flags};

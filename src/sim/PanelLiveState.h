@@ -2,6 +2,7 @@
 
 #include "LinkMessage.h"
 #include "PanelLayout.h"
+#include "PanelTroubles.h"
 #include "StateTable.h"
 
 #include <QDateTime>
@@ -38,6 +39,11 @@ struct StateMessageKey
 // partitions 1..partitionCount of the panel type; a number outside them is refused (false) and
 // changes nothing. The lock-out flags (9..12) are not set directly: the panel reports them as
 // one lock-out byte per zone (setLockout).
+//
+// The panel's troubles live here too: the zone troubles (a tamper of a zone that is not
+// bypassed, a violation too long, no violation) are zone flags, and the panel remembers each one
+// that begins in its trouble memory; every other trouble is in troubles(). The status block's
+// "troubles present" bit is on while any of them is, or while it is forced on.
 class PanelLiveState
 {
 public:
@@ -58,9 +64,16 @@ public:
     // The partition a zone belongs to; every zone starts in partition 1.
     bool setZonePartition(int zone, int partition);
     int zonePartition(int zone) const;
-    void setTroublesPresent(bool on) { troubles_ = on; }
+    // Forces the "troubles present" bit on (a panel that reports troubles the workstation then
+    // finds none of); off lets it follow the troubles again.
+    void setTroublesPresent(bool on) { troublesForced_ = on; }
     void setServiceMode(bool on) { service_ = on; }
-    bool troublesPresent() const { return troubles_; }
+    bool troublesPresent() const;
+    PanelTroubles& troubles() { return troubles_; }
+    const PanelTroubles& troubles() const { return troubles_; }
+    // Every current trouble ends, the zone troubles included (their flags are cleared); alarms,
+    // alarm memories and the trouble memory stay.
+    void clearTroubles();
     bool serviceMode() const { return service_; }
 
     // What happens on the premises, as the panel sees it.
@@ -68,6 +81,7 @@ public:
     bool restore(int zone);                // the violation and a tamper violation end; alarms stay
     bool alarm(int zone);                  // alarm with its memory, in the zone and its partition
     bool tamper(int zone);                 // tamper violated, tamper alarm with its memory; partition alarm
+    bool fireAlarm(int partition);         // fire alarm with its memory
     bool arm(int partition, int mode = 1); // mode 1..3
     bool disarm(int partition);            // also silences the partition's alarms
     // First clearing ends the active alarms of the partition and its zones; clearing a partition
@@ -82,6 +96,8 @@ private:
     bool zoneOk(int zone) const { return zone >= 1 && zone <= zoneCount(); }
     bool partitionOk(int partition) const { return partition >= 1 && partition <= partitionCount(); }
     bool partitionHasActiveAlarm(int partition) const;
+    // Tamper (not bypassed), violation too long, no violation: the sections 0..2 of a zone.
+    std::array<bool, 3> zoneTroubles(int zone) const;
     LinkMessage zoneBitmap(std::uint8_t code, int group) const;
     LinkMessage partitionBitmap(std::uint8_t code, int bodyBytes) const;
     LinkMessage lockoutMessage(int group) const;
@@ -95,7 +111,8 @@ private:
     PartitionState partitions_;
     std::array<std::uint8_t, kMaxZones> lockout_{};
     std::array<std::uint8_t, kMaxZones> zonePartition_{};
-    bool troubles_ = false;
+    PanelTroubles troubles_;
+    bool troublesForced_ = false;
     bool service_ = false;
 };
 

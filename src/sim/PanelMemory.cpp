@@ -51,15 +51,18 @@ constexpr const char16_t* kOutputNames[] = {u"Syrena zewn.",    u"Syrena wewn.",
                                             u"Monitoring",      u"Brama wjazdowa"};
 constexpr const char16_t* kKeypadNames[] = {u"Manipulator hol", u"Manip. biuro", u"Manip. magazyn",
                                             u"Manip. garaż"};
-constexpr const char16_t* kExpanderNames[] = {u"Ekspander parter", u"Ekspander piętro", u"Czytnik kart"};
+constexpr const char16_t* kExpanderNames[] = {u"Ekspander parter", u"Moduł radiowy", u"Czytnik kart"};
 constexpr const char16_t* kAreaNames[] = {u"Partycja główna", u"Partycja biuro", u"Partycja magazyn",
                                           u"Partycja garaż"};
 constexpr const char16_t* kTimerNames[] = {u"Oświetlenie noc", u"Auto-czuwanie", u"Podlewanie"};
 
-// Bus addresses and module types of the expanders; two zone expanders supply 8 zones each.
+// Bus addresses and module types of the expanders: a wired and a wireless zone expander supply
+// 8 zones each from the first two zone-expander slots - every panel type has two - so the
+// wireless troubles (jamming, detectors, outputs) have a slot and a module name on each.
 constexpr std::uint8_t kZoneExpanderType = 1;
+constexpr std::uint8_t kWirelessExpanderType = 12;
 constexpr std::array<std::uint8_t, 3> kExpanderAddresses{0, 1, 5};
-constexpr std::array<std::uint8_t, 3> kExpanderTypeCodes{kZoneExpanderType, kZoneExpanderType,
+constexpr std::array<std::uint8_t, 3> kExpanderTypeCodes{kZoneExpanderType, kWirelessExpanderType,
                                                          SystemModel::kCardReaderModule};
 
 template <std::size_t N>
@@ -128,7 +131,8 @@ void PanelMemory::placeConfiguration(const std::array<std::uint8_t, 5>& commIden
     for (int p = used + 1; p <= l.partitionCount; ++p)
         image.at(l.partitionTable + std::uint32_t(p - 1) * kPartitionRecordSize) |= kPartitionHidden;
 
-    // Two zone expanders of 8 zones each after the main board (on the 24 after its keypad zones 5..8).
+    // The two zone expanders of 8 zones each after the main board (on the 24 after its keypad
+    // zones 5..8), in slots 0 and 1.
     for (std::size_t i = 0; i < 2; ++i) {
         const std::uint32_t entry = l.zoneExpanderTable + std::uint32_t(i) * 3;
         image.at(entry) = std::uint8_t(kExpanderAddresses.at(i) + 1);

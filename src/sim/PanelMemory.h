@@ -17,9 +17,11 @@ namespace tolvex {
 //
 // What it holds: partitions with names (the first few listed, the rest hidden by their option
 // bit), every zone named with its type, partition and use byte (main board zones, two zone
-// expanders of 8 zones, the first keypad's zones), outputs, keypads (two installed), expanders
-// (two zone expanders and a card reader), areas, timers, the keypad settings of the first keypad
-// and the communication identifier. Users are placed by PanelUsers.
+// expanders of 8 zones, the first keypad's zones), outputs, keypads (two installed, every one
+// named), expanders (a wired zone expander at address 0 in zone-expander slot 0, a wireless one -
+// module type 12 - at address 1 in slot 1, a card reader at address 5; every address named),
+// areas, timers, the keypad settings of the first keypad and the communication identifier. Users
+// are placed by PanelUsers.
 class PanelMemory
 {
 public:

@@ -6,6 +6,8 @@
 #include "PanelCode.h"
 #include "PanelLiveState.h"
 
+#include <algorithm>
+#include <array>
 #include <bit>
 
 namespace tolvex {
@@ -20,6 +22,11 @@ constexpr std::uint8_t kClearAlarm = 0x72;
 constexpr std::uint8_t kBypass = 0x73;
 constexpr std::uint8_t kUnbypass = 0x74;
 constexpr std::size_t kCodeBytes = 8;
+constexpr std::uint8_t kTroubleRequest = 'T';
+constexpr std::uint8_t kTroubleMemoryClear = 'H';
+constexpr std::uint8_t kTroubleMemoryCleared = 72;
+constexpr std::uint8_t kMemoryClearedMark = 0xE2;
+constexpr std::array<std::uint8_t, 6> kClearPrefix{'H', 'C', 'l', 'r', 'M', 'T'};
 
 // A 32-bit mask, least significant byte first.
 std::uint32_t maskAt(const LinkMessage& m, std::size_t at)
@@ -30,13 +37,12 @@ std::uint32_t maskAt(const LinkMessage& m, std::size_t at)
     return v;
 }
 
-
 } // namespace
 
 PanelRequestHandler::PanelRequestHandler(PanelLiveState& state, PanelType type, const QString& firmware,
                                          const std::array<std::uint8_t, 5>& commIdentifier, int language)
     : state_(state), memory_(type, commIdentifier, language), users_(memory_, firmwareLaterThan103(firmware)),
-      keypad_(state, memory_, users_)
+      keypad_(state, memory_, users_), laterFirmware_(firmwareLaterThan103(firmware))
 {
     // The live state follows the programmed zone partitions.
     const PanelLayout& l = memory_.layout();
@@ -55,6 +61,8 @@ std::vector<LinkMessage> PanelRequestHandler::handle(const LinkMessage& r)
     const std::uint8_t c = r.command();
     if (c == kBlockRead) return {blockRead(r)};
     if (c >= kArm && c <= kUnbypass) return {command(r)};
+    if (c == kTroubleRequest) return troubleRequest(r);
+    if (c == kTroubleMemoryClear) return clearTroubleMemory(r);
     if (PanelUsers::isUserRequest(c)) return {users_.handle(r)};
     if (c == PanelUsers::kCardRequest) return {users_.handleCard(r)};
     return keypad_.onMessage(r);
@@ -72,6 +80,38 @@ LinkMessage PanelRequestHandler::blockRead(const LinkMessage& r)
     if (!block) return resultAnswer(kBlockRead, panelResult::kBadParameters);
     ++blockReads_[*block];
     return memory_.blockAnswer(*block, bank, address);
+}
+
+std::vector<LinkMessage> PanelRequestHandler::troubleRequest(const LinkMessage& r)
+{
+    // "T", the code, then the sum - or, in every sixth request of newer workstations, "z" before
+    // the sum; the panel answers both alike.
+    constexpr std::size_t kPlain = 6;
+    constexpr std::size_t kWithZ = 7;
+    if (r.size() != kPlain && r.size() != kWithZ)
+        return {resultAnswer(kTroubleRequest, panelResult::kBadParameters)};
+    if (!sumMatches(r)) return {resultAnswer(kTroubleRequest, panelResult::kBadCheck)};
+    if (r.size() == kWithZ && r.byte(5) != 'z')
+        return {resultAnswer(kTroubleRequest, panelResult::kBadParameters)};
+    const PanelUsers::Operator op = users_.identify(digitsOfPackedCode(r.bytes().subspan(1, 4)));
+    if (op.user == nullptr) return {resultAnswer(kTroubleRequest, op.result)};
+    return state_.troubles().messages(laterFirmware_);
+}
+
+std::vector<LinkMessage> PanelRequestHandler::clearTroubleMemory(const LinkMessage& r)
+{
+    constexpr std::size_t kSize = kClearPrefix.size() + 4 + 1;
+    if (r.size() != kSize) return {resultAnswer(kTroubleMemoryClear, panelResult::kBadParameters)};
+    if (!sumMatches(r)) return {resultAnswer(kTroubleMemoryClear, panelResult::kBadCheck)};
+    if (!std::ranges::equal(r.bytes().first(kClearPrefix.size()), kClearPrefix))
+        return {resultAnswer(kTroubleMemoryClear, panelResult::kBadParameters)};
+    const PanelUsers::Operator op =
+        users_.identify(digitsOfPackedCode(r.bytes().subspan(kClearPrefix.size(), 4)));
+    if (op.user == nullptr) return {resultAnswer(kTroubleMemoryClear, op.result)};
+    state_.troubles().clearMemory();
+    // The result of the command, then the panel's own report that its trouble memory is empty.
+    return {resultAnswer(kTroubleMemoryClear, panelResult::kDone),
+            LinkMessage(kTroubleMemoryCleared, std::array<std::uint8_t, 1>{kMemoryClearedMark})};
 }
 
 LinkMessage PanelRequestHandler::command(const LinkMessage& r)

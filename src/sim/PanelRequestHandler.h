@@ -29,6 +29,12 @@ class PanelLiveState;
 // Control commands answer 111 with their command code: 0 done, 1 a wrong code, 2 a missing
 // right or a partition the user may not operate, 129 a wrong XOR, 130 a wrong length, mask,
 // item or mode.
+//
+// Trouble request "T": code[4] (packed), optionally "z", the 8-bit sum; answered with the
+// trouble messages (PanelTroubles::messages). Trouble memory clearing "HClrMT": code[4], the
+// 8-bit sum; the memory is emptied and the answers are 111 ("H", 0) and message 72 with 0xE2.
+// Both refuse with 111 and their first letter: 129 a wrong sum, 130 a wrong length or form,
+// 1 a wrong code, 131 no read right.
 class PanelRequestHandler
 {
 public:
@@ -52,12 +58,15 @@ public:
 private:
     LinkMessage blockRead(const LinkMessage& r);
     LinkMessage command(const LinkMessage& r);
+    std::vector<LinkMessage> troubleRequest(const LinkMessage& r);
+    std::vector<LinkMessage> clearTroubleMemory(const LinkMessage& r);
 
     PanelLiveState& state_;
     PanelMemory memory_;
     PanelUsers users_;
     SimulatedKeypad keypad_;
     std::map<int, std::size_t> blockReads_;
+    bool laterFirmware_;
 };
 
 } // namespace tolvex

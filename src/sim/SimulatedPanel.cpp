@@ -1,6 +1,7 @@
 #include "SimulatedPanel.h"
 
 #include "PanelFrame.h"
+#include "PanelTroubles.h"
 
 #include <algorithm>
 
@@ -122,7 +123,9 @@ LinkMessage SimulatedPanel::nextMessage()
     while (!answers_.empty()) {
         Answer a = std::move(answers_.front());
         answers_.pop_front();
-        if (!a.extendedOnly || extended_) return a.message;
+        if (extended_) return a.message;
+        if (!a.extendedOnly)
+            return LinkMessage::fromBytes(a.message.bytes().first(basicFramingSize(a.message)));
     }
     const StateMessageKey key = cycle_.at(cyclePos_);
     cyclePos_ = (cyclePos_ + 1) % cycle_.size();

@@ -121,7 +121,9 @@ private:
     {
         LinkMessage message;
         // The keypad's version answer exists only in the extended framing; should the
-        // workstation change back to the basic framing before it is sent, it is dropped.
+        // workstation change back to the basic framing before it is sent, it is dropped. Other
+        // answers may end in bytes only the extended framing carries (basicFramingSize): the
+        // basic framing sends them without.
         bool extendedOnly = false;
     };
     std::deque<Answer> answers_;

@@ -189,6 +189,8 @@ TEST_P(ImageReadBackTest, NamesAndConfigurationLieWhereTheLayoutSays)
     EXPECT_EQ(ws.nameOf(l.outputNames, 4), QStringLiteral("Oświetlenie hol"));
     EXPECT_EQ(ws.nameOf(l.keypadNames, 2), QStringLiteral("Manip. biuro"));
     EXPECT_EQ(ws.nameOf(l.expanderNames, 3), QStringLiteral("Czytnik kart"));
+    EXPECT_FALSE(ws.nameOf(l.keypadNames, l.keypadCount).isEmpty());
+    EXPECT_FALSE(ws.nameOf(l.expanderNames, l.expanderCount).isEmpty());
     EXPECT_EQ(ws.nameOf(l.areaNames, 1), QStringLiteral("Partycja główna"));
     EXPECT_EQ(ws.nameOf(l.timerNames, 2), QStringLiteral("Auto-czuwanie"));
     EXPECT_EQ(ws.nameOf(l.adminNames, 1), QStringLiteral("Jan Kowalski"));
@@ -211,6 +213,11 @@ TEST_P(ImageReadBackTest, NamesAndConfigurationLieWhereTheLayoutSays)
     EXPECT_EQ(ws.partitionListed(l.partitionCount - 1), l.partitionCount <= 4);
     EXPECT_TRUE(ws.moduleTypePresent(SystemModel::kCardReaderModule));
     EXPECT_TRUE(ws.zoneExists(l.mainboardZoneCount + 16)) << "second zone expander";
+    // Zone-expander slot 1 holds the wireless expander (module type 12) at bus address 1, so the
+    // wireless troubles have a slot and a name on every type.
+    EXPECT_EQ(ws.byteAt(l.zoneExpanderTable + 3), 1 + 1);
+    EXPECT_EQ(ws.expanderType(1), 12);
+    EXPECT_EQ(ws.nameOf(l.expanderNames, 2), QStringLiteral("Moduł radiowy"));
     EXPECT_EQ(ws.zoneExists(l.zoneCount), type == kAltrina24) << "second keypad's zones are off";
     for (int z = 1; z <= l.zoneCount; ++z) {
         EXPECT_EQ(ws.byteAt(l.zoneUse + std::uint32_t(z - 1)) != 0, ws.zoneExists(z)) << z;
