@@ -175,7 +175,9 @@ void AlarmWindow::showEvent(QShowEvent* event)
 void AlarmWindow::closeEvent(QCloseEvent* event)
 {
     stopSound();
-    if (positions_) saveWindowPosition(*this, *positions_, kPositionKey);
+    // A refresh with nothing to list closes a window that may never have been shown: its place
+    // would overwrite the one stored.
+    if (positions_ && isVisible()) saveWindowPosition(*this, *positions_, kPositionKey);
     QWidget::closeEvent(event);
 }
 

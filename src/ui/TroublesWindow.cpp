@@ -176,7 +176,9 @@ void TroublesWindow::showEvent(QShowEvent* event)
 
 void TroublesWindow::closeEvent(QCloseEvent* event)
 {
-    if (positions_) saveWindowPosition(*this, *positions_, kPositionKey);
+    // A refresh with nothing to list closes a window that may never have been shown: its place
+    // would overwrite the one stored.
+    if (positions_ && isVisible()) saveWindowPosition(*this, *positions_, kPositionKey);
     QWidget::closeEvent(event);
 }
 
