@@ -84,7 +84,8 @@ TEST(AlarmsEndToEnd, AZoneAlarmReachesTheWindowWithTheStateMessageThatReportsIt)
 {
     AlarmStation s("104");
     ASSERT_TRUE(s.ws.connectKeypad(QStringLiteral("COM3"), QStringLiteral("12345")));
-    ASSERT_TRUE(s.runUntil([&] { return s.ws.blocks.everythingRead(); }, 3600));
+    ASSERT_TRUE(s.runUntil([&] { return s.ws.session.panelIdentified() && s.ws.blocks.everythingRead(); }, 3600));
+    std::printf("read after %lld s of line time\n", static_cast<long long>(s.timers.nowMs() / 1000));
     ASSERT_FALSE(s.alarm.isVisible());
 
     s.console("scenario burglary 5");
@@ -118,7 +119,8 @@ TEST(AlarmsEndToEnd, TroublesAppearAreRememberedAndTheMemoryIsCleared)
 {
     AlarmStation s("104");
     ASSERT_TRUE(s.ws.connectKeypad(QStringLiteral("COM3"), QStringLiteral("12345")));
-    ASSERT_TRUE(s.runUntil([&] { return s.ws.blocks.everythingRead(); }, 3600));
+    ASSERT_TRUE(s.runUntil([&] { return s.ws.session.panelIdentified() && s.ws.blocks.everythingRead(); }, 3600));
+    std::printf("read after %lld s of line time\n", static_cast<long long>(s.timers.nowMs() / 1000));
 
     const SystemModel& m = s.ws.model;
     const QString expander = m.nameOf(m.layout().expanderNames, 1);
@@ -154,7 +156,8 @@ TEST(AlarmsEndToEnd, Firmware103ShowsNoTroubleMemory)
 {
     AlarmStation s("103");
     ASSERT_TRUE(s.ws.connectKeypad(QStringLiteral("COM3"), QStringLiteral("12345")));
-    ASSERT_TRUE(s.runUntil([&] { return s.ws.blocks.everythingRead(); }, 3600));
+    ASSERT_TRUE(s.runUntil([&] { return s.ws.session.panelIdentified() && s.ws.blocks.everythingRead(); }, 3600));
+    std::printf("read after %lld s of line time\n", static_cast<long long>(s.timers.nowMs() / 1000));
     s.console("trouble absent 0 on");
     ASSERT_TRUE(s.runUntil([&] { return s.troubleLines().size() == 1; }, 60));
     s.console("trouble absent 0 off");
