@@ -6,6 +6,8 @@
 #include "WindowPositions.h"
 
 #include <QCloseEvent>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QFontDatabase>
 #include <QKeyEvent>
 #include <QLabel>
@@ -164,6 +166,13 @@ void AlarmWindow::showEvent(QShowEvent* event)
 {
     if (!event->spontaneous()) {
         if (hooks_.texts) texts_ = hooks_.texts();
+        // The first time in a run it comes up in the middle of the screen, unless a place was
+        // stored for it.
+        if (!placed_) {
+            placed_ = true;
+            if (const QScreen* screen = QGuiApplication::primaryScreen())
+                move(screen->availableGeometry().center() - rect().center());
+        }
         if (positions_) restoreWindowPosition(*this, *positions_, kPositionKey);
         updateCaption();
         if (list_->count() > 0 && list_->currentRow() < 0) list_->setCurrentRow(0);

@@ -96,6 +96,7 @@ private:
     const LiveState& live_;
     Hooks hooks_;
     SettingsStore* positions_ = nullptr;
+    bool placed_ = false;
     AlarmTexts texts_;
     QLabel* title_ = nullptr;
     QListWidget* list_ = nullptr;

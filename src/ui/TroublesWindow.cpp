@@ -6,6 +6,8 @@
 #include "WindowPositions.h"
 
 #include <QCloseEvent>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -164,6 +166,13 @@ void TroublesWindow::showEvent(QShowEvent* event)
 {
     if (!event->spontaneous() && !inShow_) {
         inShow_ = true;
+        // The first time in a run it comes up in the middle of the screen, unless a place was
+        // stored for it.
+        if (!placed_) {
+            placed_ = true;
+            if (const QScreen* screen = QGuiApplication::primaryScreen())
+                move(screen->availableGeometry().center() - rect().center());
+        }
         if (positions_) restoreWindowPosition(*this, *positions_, kPositionKey);
         const QString name = (hooks_.systemName ? hooks_.systemName() : QString()).left(kCaptionNameWidth);
         setWindowTitle(SystemModel::isBlankName(name) ? kTitle : name + QStringLiteral(" - ") + kTitle);

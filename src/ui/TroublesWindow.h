@@ -76,6 +76,7 @@ private:
     TroubleMonitor& monitor_;
     Hooks hooks_;
     SettingsStore* positions_ = nullptr;
+    bool placed_ = false;
     QLabel* title_ = nullptr;
     QListWidget* list_ = nullptr;
     QPushButton* clear_ = nullptr;
