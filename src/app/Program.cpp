@@ -258,8 +258,7 @@ void Program::wireBar()
             [this] { ws_->session.closeKeypadPort(); });
 
     connect(bar_->toolButtonMan(), &QToolButton::clicked, this, &Program::openKeypadWindow);
-    connect(bar_->toolButtonZda(), &QToolButton::clicked, this,
-            [this] { showWindow(WindowId::Events); });
+    connect(bar_->toolButtonZda(), &QToolButton::clicked, this, &Program::openEventList);
     connect(bar_->toolBtnUsers(), &QToolButton::clicked, this,
             [this] { showWindow(WindowId::Users); });
     connect(bar_->toolButtonQuit(), &QToolButton::clicked, this, &Program::abortReading);
@@ -268,7 +267,7 @@ void Program::wireBar()
     connect(m.troubles, &QAction::triggered, this, [this] { showWindow(WindowId::Troubles); });
     connect(m.minimise, &QAction::triggered, this, &Program::minimise);
     connect(m.keypad, &QAction::triggered, this, &Program::openKeypadWindow);
-    connect(m.events, &QAction::triggered, this, [this] { showWindow(WindowId::Events); });
+    connect(m.events, &QAction::triggered, this, &Program::openEventList);
     connect(m.users, &QAction::triggered, this, [this] { showWindow(WindowId::Users); });
     connect(m.connect, &QAction::triggered, this, &Program::showSystemsDialog);
     connect(m.loginAgain, &QAction::triggered, this, &Program::logInAgain);
@@ -315,6 +314,14 @@ void Program::wireWorkstation()
         if (services_.dialogs.error) services_.dialogs.error(bar_, LinkIndicator::portUnavailableText(name));
     });
     connect(&ws_->blocks, &BlockReader::progressChanged, this, &Program::updateProgress);
+    connect(&ws_->events, &EventReader::progressChanged, this, &Program::updateProgress);
+    connect(&ws_->events, &EventReader::passEnded, this, [this] {
+        eventTimer_->setInterval(std::max(1, settings_.autoEventReadSeconds) * 1000);
+        eventTimer_->start();
+    });
+    connect(ws_.get(), &Workstation::eventListWanted, this, [this] {
+        if (QWidget* list = window(WindowId::Events); list != nullptr && !list->isVisible()) showWindow(WindowId::Events);
+    });
     connect(&ws_->blocks, &BlockReader::namesChanged, names_, [this] {
         if (names_->isVisible()) names_->refresh();
     });
@@ -477,6 +484,10 @@ void Program::tick()
         break;
     }
     linkIndicator_->setLinkUp(ws_->driver.linkIndicatorUp());
+    if (ws_->events.eventsPending() && !eventTimer_->isActive()) {
+        const QWidget* list = window(WindowId::Events);
+        if (list == nullptr || !list->isActiveWindow()) eventTimer_->start();
+    }
     if (appliedUser_ != loggedInUser()) applyUserRights();
     updateTray();
 }
@@ -527,7 +538,22 @@ void Program::watchMilestones()
 void Program::eventTimerExpired()
 {
     eventTimer_->stop();
-    eventReadingDone_ = !settings_.autoEventRead;
+    // With "EvARd" on, the flag clears and the next idle connection step reads the events again.
+    ws_->events.setEventsPending(!settings_.autoEventRead);
+}
+
+QString Program::eventInterruptQuestion()
+{
+    return QStringLiteral("Przerwanie odczytu zdarzeń:") + QLatin1Char('\r') +
+           QStringLiteral("TAK - zdarzenia zostaną odczytane później,") + QLatin1Char('\r') +
+           QStringLiteral("NIE - przerwij i zapisz, starsze nieodczytane zdarzenia nie będą mogły być ") +
+           QStringLiteral("ponownie odczytane.");
+}
+
+void Program::openEventList()
+{
+    showWindow(WindowId::Events);
+    ws_->startEventPassIfIdle();
 }
 
 void Program::troublesTimerExpired()
@@ -876,8 +902,12 @@ void Program::syncPasswordWindow()
 
 void Program::updateProgress()
 {
-    const auto& p = ws_->blocks.progress();
-    bar_->setProgress(p.visible, p.maximum, p.position, p.hint, p.abortEnabled);
+    if (const EventReader::Progress& e = ws_->events.progress(); e.running) {
+        bar_->setProgress(true, e.maximum, e.position, e.hint, true);
+    } else {
+        const auto& p = ws_->blocks.progress();
+        bar_->setProgress(p.visible, p.maximum, p.position, p.hint, p.abortEnabled);
+    }
     updateTray();
 }
 
@@ -905,6 +935,14 @@ void Program::updateTray()
 
 void Program::abortReading()
 {
+    if (ws_->events.passRunning()) {
+        const int answer = services_.dialogs.questionWithCancel
+                               ? services_.dialogs.questionWithCancel(bar_, eventInterruptQuestion())
+                               : QMessageBox::Cancel;
+        if (answer == QMessageBox::Yes || answer == QMessageBox::No)
+            ws_->events.interrupt(answer == QMessageBox::No);
+        return;
+    }
     // The event reading arrives with the event list; here the block reading is given up.
     ws_->session.setLinkState(LinkState::Stop);
     ws_->blocks.abortStage();

@@ -102,6 +102,8 @@ public:
     static inline const QString kModemMissingText =
         QStringLiteral("Połączenie przez modem nie jest dostępne w tej wersji programu.");
     static QString exclusiveExitQuestion();
+    // "Przerwij" while the events are read: Yes, No or Cancel.
+    static QString eventInterruptQuestion();
     static QString shutdownFailedText(const QString& command);
 
     // The shutdown command as a program and its arguments (no shell); nothing for an empty text.
@@ -203,6 +205,7 @@ private:
     void updateProgress();
     void watchMilestones();
     void openKeypadWindow();
+    void openEventList();
     void showWindow(WindowId id);
     void wireAlarms();
     void updateSystemStatePicture();
@@ -248,7 +251,6 @@ private:
     std::unique_ptr<Timer> eventTimer_;    // Timer_EVN
     std::unique_ptr<Timer> troublesTimer_; // Timer_AWR
     int troublesCounter_ = 0;
-    bool eventReadingDone_ = true;
     int ticks_ = 0;
 
     MainPhase phase_ = MainPhase::Splash;

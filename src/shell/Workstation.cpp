@@ -2,10 +2,13 @@
 
 #include "Cp1250.h"
 #include "DiagnosticsLog.h"
+#include "EventArchive.h"
 #include "LinkPort.h"
 #include "SystemDataFile.h"
 #include "TimerService.h"
 #include "UserCode.h"
+
+#include <QDir>
 
 #include <algorithm>
 
@@ -21,7 +24,8 @@ Workstation::Workstation(TimerService& timerService, DiagnosticsLog& diagnostics
       commandLink(session), commands(commandLink, timers, log, model), userProtocol(users, model, commandLink, log),
       userReading(userProtocol, users, model, commandLink, log),
       blocks(model, session, timers, log), keypad(timers, model, live, log, *this), login(timers, *this),
-      driver(session, *static_cast<ConnectionHost*>(this)), troubles(model, live, commandLink, log)
+      driver(session, *static_cast<ConnectionHost*>(this)), troubles(model, live, commandLink, log),
+      events(model, session, log)
 {
     session.setRouteHandler(LinkRoute::StateMessages,
                             [this](const LinkMessage& m, int bodyLength) { live.onStateMessage(m, bodyLength); });
@@ -40,6 +44,15 @@ Workstation::Workstation(TimerService& timerService, DiagnosticsLog& diagnostics
         [this] { return session.modemLink(); },
     });
     connect(&commands, &ControlCommands::troubleClearingEnded, &troubles, &TroubleMonitor::clearingAnswered);
+
+    events.setHost(static_cast<EventReaderHost*>(this));
+    events.attach();
+    connect(&driver, &ConnectionDriver::eventReadingDue, this, [this] {
+        if (events.passRunning()) return;
+        events.startPass();
+        events.setEventsPending(true);
+        Q_EMIT eventListWanted();
+    });
     connect(&driver, &ConnectionDriver::troublesRefreshDue, &troubles, [this] { troubles.pollTroubles(); });
     commands.attach(session);
     userProtocol.attach(session);
@@ -151,7 +164,40 @@ int Workstation::areaCount() const
 
 int Workstation::gaugeKind() const
 {
+    if (events.passRunning()) return 3;
     return blocks.progress().reading ? 1 : 0;
+}
+
+void Workstation::requestNextEventBlock()
+{
+    events.readEvent();
+}
+
+bool Workstation::startEventPassIfIdle()
+{
+    const LinkState state = session.linkState();
+    if (events.passRunning() || session.offline() || !session.panelIdentified() || !users.loggedIn() ||
+        (state != LinkState::Stop && state != LinkState::Success))
+        return false;
+    events.startPass();
+    return true;
+}
+
+// ---- EventReaderHost ----
+
+bool Workstation::keypadHoldOff() const
+{
+    return keypadKeyRecentlyPressed();
+}
+
+QString Workstation::archivePath() const
+{
+    return systemFolder_.isEmpty() ? QString() : QDir(systemFolder_).filePath(QString::fromLatin1(EventArchive::kFileName));
+}
+
+bool Workstation::notificationsTaken() const
+{
+    return blocks.done().configurationRead && !autoRefreshStopped_;
 }
 
 void Workstation::requestNextBlock()
@@ -166,8 +212,7 @@ bool Workstation::planNextStage()
 
 bool Workstation::eventAutoRead() const
 {
-    // The event memory arrives with its own reader; until then there is nothing to start.
-    return true;
+    return events.eventsPending();
 }
 
 bool Workstation::everythingLoaded() const
@@ -192,6 +237,8 @@ void Workstation::endConnection(bool systemClosed)
     session.setOffline(false);
     session.forgetPanel();
     forgetConnection();
+    // A pass of this connection cannot go on in the next; the archive keeps what was saved.
+    events.reset();
     if (systemClosed) {
         blocks.systemClosed();
         // Another system's troubles must never be shown for the next one.

@@ -3,6 +3,7 @@
 #include "BlockReader.h"
 #include "ConnectionDriver.h"
 #include "ControlCommands.h"
+#include "EventReader.h"
 #include "KeypadHost.h"
 #include "LiveState.h"
 #include "LoginHost.h"
@@ -34,7 +35,12 @@ class TimerService;
 // control commands and the once-a-second connection step, wired to one another the way the
 // program runs them. The windows bind to these members; tests drive the whole of it against
 // the simulated panel.
-class Workstation : public QObject, private KeypadHost, private LoginHost, private ConnectionHost, private BlockReaderHost
+class Workstation : public QObject,
+                    private KeypadHost,
+                    private LoginHost,
+                    private ConnectionHost,
+                    private BlockReaderHost,
+                    private EventReaderHost
 {
     Q_OBJECT
 
@@ -98,6 +104,13 @@ public:
     ConnectionDriver driver;
     // The panel's troubles and trouble memory, and their request.
     TroubleMonitor troubles;
+    // The panel's event ring into the event table and the archive "Std.nev".
+    EventReader events;
+
+    // The event list's "Zatrzymaj autom. odświeżanie": new-event notifications start no pass.
+    void setAutoRefreshStopped(bool on) { autoRefreshStopped_ = on; }
+    // The event list window or its menu entry: a pass starts when the link is idle.
+    bool startEventPassIfIdle();
 
 Q_SIGNALS:
     // A text for an error box (the program shows it on its next tick).
@@ -110,6 +123,8 @@ Q_SIGNALS:
     // The panel's answer ended the connection (the service access blocked, a panel refused);
     // the link is closed.
     void linkDropped();
+    // The connection step started the event reading: the event list is to show.
+    void eventListWanted();
 
 private:
     void prepareConnection(const std::optional<QString>& password);
@@ -134,6 +149,12 @@ private:
     bool planNextStage() override;
     bool eventAutoRead() const override;
     bool everythingLoaded() const override;
+    void requestNextEventBlock() override;
+
+    // EventReaderHost
+    bool keypadHoldOff() const override;
+    QString archivePath() const override;
+    bool notificationsTaken() const override;
 
     // KeypadHost
     void queueKeypadMessage(const KeypadMessage& message) override;
@@ -169,6 +190,7 @@ private:
     QString connectionText_;
     bool linkDropped_ = false;
     bool troublesPresent_ = false;
+    bool autoRefreshStopped_ = false;
     std::int64_t keysHeldUntilMs_ = -1;
     std::optional<Timer> tick_;
 };

@@ -1,0 +1,497 @@
+#include "EventReader.h"
+
+#include "DiagnosticsLog.h"
+#include "EventArchive.h"
+#include "LinkMessage.h"
+#include "LinkSession.h"
+#include "SystemModel.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace tolvex {
+
+namespace {
+
+constexpr std::int32_t kSegmentSize = 0x8000;
+constexpr std::uint8_t kFirstSegment = 2;
+constexpr std::uint8_t kLastSegment = 7;
+constexpr int kMaxBlock = 1024;
+constexpr std::size_t kDataAt = 4;
+// Within the head block: the write pointer's segment, low and high byte, the year bytes.
+constexpr std::size_t kHeadSegment = 13;
+constexpr std::size_t kHeadLow = 14;
+constexpr std::size_t kHeadHigh = 15;
+constexpr std::size_t kYearMarker = 19;
+constexpr std::size_t kCentury = 21;
+constexpr std::size_t kYear = 22;
+constexpr std::int32_t kSmallLastArchived = 0xFFFF;
+constexpr std::int32_t kLargeLastArchived = 0x2FFFF;
+
+int bcd(std::uint8_t b)
+{
+    return (b >> 4) * 10 + (b & 0x0F);
+}
+
+QString hex(std::int64_t v)
+{
+    return QString::number(v, 16).toUpper();
+}
+
+} // namespace
+
+EventReader::EventReader(SystemModel& model, LinkSession& session, DiagnosticsLog& log, QObject* parent)
+    : QObject(parent), model_(model), session_(session), log_(log)
+{
+    table_.setGeometry(geometry());
+}
+
+EventGeometry EventReader::geometry() const
+{
+    return EventGeometry::of(model_.layout(), model_.largePanel());
+}
+
+void EventReader::attach()
+{
+    session_.setRouteHandler(LinkRoute::EventReader, [this](const LinkMessage& m, int bodyLength) {
+        if (m.command() == 26 && bodyLength == 13)
+            onNotification(m);
+        else
+            onBlockMessage(m);
+    });
+    session_.setRepeatHandler(LinkState::EventRead, [this] { readEvent(); });
+}
+
+void EventReader::reset()
+{
+    progress_ = Progress{};
+    table_.clearAll();
+    state_ = State::LastEvent;
+    prevAddress_ = -1;
+    archivePresent_ = false;
+    quickAddress_ = -1;
+    year_ = {};
+    retryAddress_ = -1;
+    retryCount_ = 0;
+    eventsPending_ = false;
+    Q_EMIT progressChanged();
+}
+
+void EventReader::setProgress(int maximum, int position)
+{
+    progress_.maximum = maximum;
+    progress_.position = position;
+    Q_EMIT progressChanged();
+}
+
+void EventReader::startPass(const QString& hint)
+{
+    table_.setGeometry(geometry());
+    table_.setHead(-1);
+    progress_.running = true;
+    progress_.hint = hint;
+    Q_EMIT progressChanged();
+}
+
+void EventReader::readEvent()
+{
+    if (session_.modemLink()) session_.releaseKeypadPacing();
+    if ((!session_.modemLink() && session_.keypadBusy() != 0) || host_->keypadHoldOff()) return;
+    if (!progress_.running) {
+        session_.stopResponseTimer();
+        session_.setLinkState(LinkState::Stop);
+        return;
+    }
+    session_.setLinkState(LinkState::EventRead);
+
+    if (table_.head() == -1) {
+        table_.setGeometry(geometry());
+        table_.clearAll();
+        log_.add(QStringLiteral("Clr Addr - Start"));
+        if (quickAddress_ >= 0 && year_[1] + year_[2] != 0) {
+            table_.setHead(quickAddress_);
+            quickAddress_ = -1;
+            loadArchive();
+            setProgress(table_.unreadCount(prevAddress_), 0);
+            state_ = State::PreviousEvents;
+        } else {
+            state_ = State::LastEvent;
+        }
+    }
+
+    EventGeometry::Block block;
+    if (!nextEventBlock(block)) {
+        endPass();
+        return;
+    }
+
+    const std::uint16_t word = EventGeometry::addressWord(block);
+    LinkMessage request(kBlockRequestCommand);
+    request.append(host_->operatorCode());
+    request.append(static_cast<std::uint8_t>(word & 0xFF));
+    request.append(static_cast<std::uint8_t>(word >> 8));
+    request.append(block.segment);
+    std::uint8_t sum = 0;
+    for (const std::uint8_t b : request.bytes())
+        sum = static_cast<std::uint8_t>(sum + b);
+    request.append(sum);
+    session_.sendMessage(request);
+    session_.startResponseTimer();
+
+    if (state_ == State::PreviousEvents)
+        log_.add(QStringLiteral("Prev. Events"));
+    else if (state_ == State::Start)
+        log_.add(QStringLiteral("Start From newer"));
+    else if (state_ == State::Continue)
+        log_.add(QStringLiteral("Continue"));
+    log_.add(QStringLiteral("EV: Ns=%1,NB=%2,WB=0  addr: %3 ?").arg(block.segment).arg(block.block).arg(hex(word)));
+}
+
+bool EventReader::nextEventBlock(EventGeometry::Block& block)
+{
+    const EventGeometry g = table_.geometry();
+    const std::int32_t last = g.last();
+    const int slotCount = std::min(g.slotCount(), EventTable::kSlots);
+    std::int32_t c = -1;
+
+    switch (state_) {
+    case State::LastEvent:
+        block = g.headBlock();
+        return true;
+    case State::PreviousEvents:
+        if (prevAddress_ < 1 || prevAddress_ < g.start) {
+            archivePresent_ = false;
+            state_ = State::Start;
+        } else {
+            archivePresent_ = true;
+            c = prevAddress_;
+            break;
+        }
+        [[fallthrough]];
+    case State::Start:
+        c = table_.head();
+        retryAddress_ = -1;
+        retryCount_ = 0;
+        break;
+    case State::Continue: {
+        const int archived = archivePresent_ ? table_.indexOfAddress(prevAddress_) : 0;
+        int i = 1;
+        do {
+            if (archivePresent_ && i >= archived) break;
+            const EventRecord& slot = table_[i];
+            if (slot.address == g.start && isRestartEntry(slot)) {
+                log_.add(QStringLiteral("RdEvn EXIT - found RESTART"));
+                return false;
+            }
+            if (slot.address == -1) {
+                const std::int32_t e = table_[i - 1].address & ~0x0F;
+                c = e == g.start ? last : e - 32;
+            }
+            ++i;
+        } while (i < slotCount && c < 0);
+
+        if (archivePresent_ && c == -1) {
+            // Everything newer than the archive is read: the entries still pending are next.
+            for (int n = std::max(archived, 0); n < slotCount && c < 0; ++n) {
+                const EventRecord& slot = table_[n];
+                if (slot.address == g.start && isRestartEntry(slot)) {
+                    log_.add(QStringLiteral("RdEvn EXIT - found RESTART"));
+                    return false;
+                }
+                if (isMarker(slot)) {
+                    log_.add(QStringLiteral("RdEvn EXIT - found MARKER: ") + QString::number(n));
+                    return false;
+                }
+                if (!isStatusFinal(slot)) c = slot.address;
+            }
+        }
+        // The same block asked for again and again (a pending entry that stays pending, or no
+        // answer at all) ends the pass.
+        if (retryAddress_ < 0 || c != retryAddress_)
+            retryCount_ = 0;
+        else
+            ++retryCount_;
+        if (c >= 0) retryAddress_ = c;
+        if (retryCount_ > kRetryLimit) return false;
+        break;
+    }
+    }
+
+    if (c < 0 || c >= g.end || c < g.start) return false;
+    block = g.blockOf(c);
+    log_.add(QStringLiteral("NB: ") + QString::number(block.block));
+    return true;
+}
+
+void EventReader::endPass()
+{
+    session_.setLinkState(LinkState::Success);
+    setProgress(100, 100);
+    saveArchive();
+    progress_.running = false;
+    Q_EMIT progressChanged();
+    Q_EMIT passEnded();
+}
+
+void EventReader::endPassInAnswer()
+{
+    setProgress(progress_.maximum, progress_.maximum);
+    session_.setLinkState(LinkState::Stop);
+    saveArchive();
+    progress_.running = false;
+    table_.setHead(-1);
+    loadArchive();
+    Q_EMIT progressChanged();
+    Q_EMIT passEnded();
+}
+
+void EventReader::onBlockMessage(const LinkMessage& m)
+{
+    session_.stopResponseTimer();
+    if (!progress_.running) return;
+    if (m.size() < kAnswerSize) {
+        log_.add(QStringLiteral("Rx: short event block (%1 bytes)").arg(m.size()));
+        session_.startResponseTimer();
+        return;
+    }
+    EventGeometry::Block expected;
+    if (!nextEventBlock(expected)) {
+        readEvent();
+        return;
+    }
+    const EventGeometry g = table_.geometry();
+    int word = m.byte(1) | (m.byte(2) << 8);
+    if (g.large) {
+        if (word < 0x8000) {
+            log_.add(QStringLiteral("Rx Bad NB"));
+            session_.startResponseTimer();
+        } else {
+            word -= 0x8000;
+        }
+    }
+    const int nb = word / 32;
+    const std::uint8_t ns = m.byte(3);
+    log_.add(QStringLiteral("Rx        NB: %1  NS: %2  addr: %3").arg(nb).arg(ns).arg(hex(word)));
+    if (ns != expected.segment || nb != expected.block) {
+        log_.add(QStringLiteral("miało być NB: %1  NS: %2").arg(expected.block).arg(expected.segment));
+        session_.startResponseTimer();
+        return;
+    }
+    if (ns > kLastSegment || nb > kMaxBlock) return;
+    const auto data = m.bytes().subspan(kDataAt, 32);
+
+    if (state_ == State::LastEvent) {
+        std::int32_t w = data[kHeadLow] | (data[kHeadHigh] << 8);
+        while (w >= kSegmentSize)
+            w -= kSegmentSize;
+        const std::uint8_t s = data[kHeadSegment];
+        if (g.large && s >= kFirstSegment && s <= kLastSegment) w += (s - kFirstSegment) * kSegmentSize;
+        if (w < g.start || w >= g.end || w % 8 != 0) {
+            // A write pointer outside the ring would map to no slot: the head block is asked for
+            // again.
+            log_.add(QStringLiteral("EV: bad head address ") + hex(w));
+            session_.startResponseTimer();
+            return;
+        }
+        table_.setHead(w);
+        year_ = {static_cast<std::uint8_t>(data[kYearMarker] >> 6), static_cast<std::uint8_t>(bcd(data[kCentury])),
+                 static_cast<std::uint8_t>(bcd(data[kYear]))};
+        log_.add(QStringLiteral("EvYear: %1  %2  %3").arg(year_[0]).arg(year_[1]).arg(year_[2]));
+        loadArchive();
+        setProgress(table_.unreadCount(prevAddress_), 0);
+        state_ = State::PreviousEvents;
+    } else if (state_ == State::PreviousEvents) {
+        bool confirmed = false;
+        for (int i = 3; i >= 0; --i) {
+            const std::int32_t a = g.addressOf(ns, static_cast<std::uint16_t>(nb), i);
+            if (a != prevAddress_) continue;
+            const int k = table_.indexOfAddress(a);
+            if (!validSlot(k)) continue;
+            const auto entry = data.subspan(static_cast<std::size_t>(i) * 8, 8);
+            confirmed = std::equal(entry.begin() + 1, entry.end(), table_[k].entry.begin() + 1);
+        }
+        if (!confirmed) {
+            log_.add(QStringLiteral("Clr Addr - No matching"));
+            archivePresent_ = false;
+            prevAddress_ = -1;
+            table_.clearEvents();
+            setProgress(table_.unreadCount(prevAddress_), 0);
+        }
+        state_ = State::Start;
+    } else {
+        for (int i = 3; i >= 0; --i) {
+            const std::int32_t a = g.addressOf(ns, static_cast<std::uint16_t>(nb), i);
+            const int k = table_.indexOfAddress(a);
+            if (!validSlot(k)) continue;
+            if (state_ == State::Start && k >= 4) continue;
+            EventRecord& slot = table_[k];
+            slot.address = a;
+            if (k != 0) {
+                const auto entry = data.subspan(static_cast<std::size_t>(i) * 8, 8);
+                std::copy(entry.begin(), entry.end(), slot.entry.begin());
+                slot.year = year_;
+                slot.zero = 0;
+                log_.add(QStringLiteral("EV: addr:%1,Index:%2").arg(hex(a)).arg(k));
+            }
+            if (state_ == State::Continue &&
+                ((a == g.start && isRestartEntry(slot)) || isEmptyEvent(slot) || k == 0)) {
+                Q_EMIT tableChanged();
+                endPassInAnswer();
+                return;
+            }
+            if (k == 0) state_ = State::Continue;
+        }
+    }
+
+    const int unread = table_.unreadCount(prevAddress_);
+    setProgress(progress_.maximum, unread > progress_.maximum ? progress_.maximum : progress_.maximum - unread);
+    Q_EMIT tableChanged();
+    readEvent();
+    session_.startResponseTimer();
+}
+
+void EventReader::onNotification(const LinkMessage& m)
+{
+    if (m.size() < 14 || !host_->notificationsTaken()) return;
+    const EventGeometry g = geometry();
+    std::int32_t w = m.byte(2) | (m.byte(3) << 8);
+    while (w > kSegmentSize)
+        w -= kSegmentSize;
+    const std::uint8_t s = m.byte(1);
+    if (s > kFirstSegment) w += (s - kFirstSegment) * kSegmentSize;
+    w += 8;
+    if (w >= g.end || w < g.start) w = g.start;
+    quickAddress_ = w;
+    year_ = {static_cast<std::uint8_t>(m.byte(5) & 0x03), static_cast<std::uint8_t>(bcd(m.byte(4))),
+             static_cast<std::uint8_t>(bcd(m.byte(5)))};
+    eventsPending_ = false;
+    QString line = QStringLiteral("EV: new event:");
+    for (std::size_t i = 6; i < 14; ++i)
+        line += QLatin1Char(' ') + QString::number(m.byte(i), 16).rightJustified(2, QLatin1Char('0')).toUpper();
+    log_.add(line);
+}
+
+void EventReader::interrupt(bool saveWhatWasRead)
+{
+    if (!progress_.running) return;
+    session_.stopResponseTimer();
+    session_.setLinkState(LinkState::Stop);
+    if (saveWhatWasRead) saveArchive();
+    progress_.running = false;
+    table_.setHead(-1);
+    loadArchive();
+    Q_EMIT progressChanged();
+    Q_EMIT passEnded();
+}
+
+void EventReader::loadArchive()
+{
+    const EventGeometry g = table_.geometry();
+    table_.clearEvents();
+    prevAddress_ = -1;
+    int loaded = 0;
+    int k = 0;
+    const QString path = host_->archivePath();
+    const EventArchive::Loaded file = path.isEmpty() ? EventArchive::Loaded{} : EventArchive::read(path);
+    if (file.exists) log_.add(QStringLiteral("EV: opened old file"));
+    if (!file.damage.isEmpty()) log_.add(file.damage);
+    const auto& records = file.records;
+    if (records.size() >= 2) {
+        log_.add(QStringLiteral("EV: remove start marker"));
+        const std::int32_t lastArchived = g.large ? kLargeLastArchived : kSmallLastArchived;
+        auto newest = static_cast<std::ptrdiff_t>(records.size()) - 1;
+        while (newest > 0) {
+            const EventRecord& r = records[static_cast<std::size_t>(newest)];
+            if (!isMarker(r) && r.address >= g.start && r.address <= lastArchived && r.address < g.end) break;
+            --newest;
+        }
+        if (newest > 0) {
+            prevAddress_ = records[static_cast<std::size_t>(newest)].address;
+            log_.add(QStringLiteral("Prev. EV addr: %1/%2hex").arg(prevAddress_).arg(hex(std::abs(prevAddress_))));
+            k = table_.indexOfAddress(prevAddress_);
+            log_.add(QStringLiteral("EV: copy to ev. table"));
+            for (auto j = newest; j >= 0 && validSlot(k) && k > 0; --j) {
+                const EventRecord& r = records[static_cast<std::size_t>(j)];
+                EventRecord& slot = table_[k];
+                slot.address = r.address;
+                slot.entry = r.entry;
+                slot.year = r.year;
+                slot.zero = 0;
+                ++k;
+                ++loaded;
+            }
+        }
+    }
+    log_.add(QStringLiteral("Prev. EV index: ") +
+             QString::number(prevAddress_ > 0 ? table_.indexOfAddress(prevAddress_) : -1));
+    log_.add(QString::number(loaded) + QStringLiteral(" events from file"));
+    log_.add(QStringLiteral("Last: ") + QString::number(k - 1));
+    Q_EMIT tableChanged();
+}
+
+void EventReader::saveArchive()
+{
+    const QString path = host_->archivePath();
+    if (path.isEmpty()) return;
+    log_.add(QStringLiteral("EV: opening file for save"));
+    EventArchive::Loaded file = EventArchive::read(path);
+    if (!file.damage.isEmpty()) log_.add(file.damage);
+    std::vector<EventRecord>& records = file.records;
+    log_.add(QStringLiteral("EV: file for save opened"));
+    int matchIndex = -1;
+    int number = -1;
+
+    if (records.size() >= 2) {
+        auto j = static_cast<std::ptrdiff_t>(records.size()) - 1;
+        while (j > 0 && isMarker(records[static_cast<std::size_t>(j)]))
+            --j;
+        const EventRecord newest = records[static_cast<std::size_t>(j)];
+        if (!isMarker(newest)) {
+            matchIndex = table_.findInTable(newest);
+            records.resize(static_cast<std::size_t>(j) + 1);
+        }
+        log_.add(QStringLiteral("EV: MatchINDX=") + QString::number(matchIndex));
+        if (matchIndex >= 0) {
+            // The records whose status was still pending are written again from the table: the
+            // file is cut after the final record that precedes the newest run of pending ones.
+            std::ptrdiff_t cutAfter = -1;
+            for (auto at = static_cast<std::ptrdiff_t>(records.size()) - 1; at > 0; --at) {
+                const EventRecord& r = records[static_cast<std::size_t>(at)];
+                if (isMarker(r) || isStatusFinal(r)) break;
+                const EventRecord& before = records[static_cast<std::size_t>(at) - 1];
+                if (isMarker(before)) break;
+                if (isStatusFinal(before)) {
+                    const int slot = table_.findInTable(before);
+                    if (slot >= 0) {
+                        cutAfter = at - 1;
+                        number = slot;
+                    }
+                    break;
+                }
+            }
+            if (number >= 0) records.resize(static_cast<std::size_t>(cutAfter) + 1);
+        }
+        log_.add(QStringLiteral("EV: MatchMonINDX=") + QString::number(number));
+    }
+
+    int from = number >= 0 ? number : matchIndex;
+    if (from < 0) {
+        log_.add(QStringLiteral("EV: Write \"not continous\" marker"));
+        records.push_back(notContinuousMarker());
+        from = 1;
+        while (from < EventTable::kSlots && table_[from].address != -1 && !isMarker(table_[from]))
+            ++from;
+    }
+    const std::size_t before = records.size();
+    for (int slot = from - 1; slot >= 1; --slot)
+        records.push_back(table_[slot]);
+
+    QString error;
+    if (!EventArchive::write(path, records, &error)) {
+        log_.add(QStringLiteral("EV: error writing event file: ") + error);
+        return;
+    }
+    if (records.size() > before) Q_EMIT archiveSaved();
+}
+
+} // namespace tolvex
