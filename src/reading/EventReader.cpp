@@ -4,6 +4,8 @@
 #include "EventArchive.h"
 #include "LinkMessage.h"
 #include "LinkSession.h"
+#include "ModemFrame.h"
+#include "TimerService.h"
 #include "SystemModel.h"
 
 #include <algorithm>
@@ -40,8 +42,9 @@ QString hex(std::int64_t v)
 
 } // namespace
 
-EventReader::EventReader(SystemModel& model, LinkSession& session, DiagnosticsLog& log, QObject* parent)
-    : QObject(parent), model_(model), session_(session), log_(log)
+EventReader::EventReader(SystemModel& model, LinkSession& session, TimerService& timers, DiagnosticsLog& log,
+                         QObject* parent)
+    : QObject(parent), model_(model), session_(session), timers_(timers), log_(log)
 {
     table_.setGeometry(geometry());
 }
@@ -125,6 +128,16 @@ void EventReader::readEvent()
         return;
     }
 
+    if (session_.modemLink()) {
+        const auto word = static_cast<std::uint16_t>(block.segment * 0x400 + block.block);
+        const ModemFrame frame =
+            buildModemBlockRequest(word, session_.modem().computerIdentifier(),
+                                   static_cast<std::uint8_t>(timers_.nowMs() & 0xFF), session_.modem().scrambler());
+        session_.sendRaw(frame.bytes());
+        session_.startResponseTimer();
+        log_.add(QStringLiteral("EV: Ns=%1,NB=%2,WB=0  ? ").arg(block.segment).arg(block.block));
+        return;
+    }
     const std::uint16_t word = EventGeometry::addressWord(block);
     LinkMessage request(kBlockRequestCommand);
     request.append(host_->operatorCode());
@@ -278,8 +291,21 @@ void EventReader::onBlockMessage(const LinkMessage& m)
         return;
     }
     if (ns > kLastSegment || nb > kMaxBlock) return;
-    const auto data = m.bytes().subspan(kDataAt, 32);
+    if (takeBlock(ns, nb, m.bytes().subspan(kDataAt, 32), false)) afterAnswer();
+}
 
+void EventReader::afterAnswer()
+{
+    const int unread = table_.unreadCount(prevAddress_);
+    setProgress(progress_.maximum, unread > progress_.maximum ? progress_.maximum : progress_.maximum - unread);
+    Q_EMIT tableChanged();
+    readEvent();
+    session_.startResponseTimer();
+}
+
+bool EventReader::takeBlock(std::uint8_t ns, int nb, std::span<const std::uint8_t> data, bool modem)
+{
+    const EventGeometry g = table_.geometry();
     if (state_ == State::LastEvent) {
         std::int32_t w = data[kHeadLow] | (data[kHeadHigh] << 8);
         while (w >= kSegmentSize)
@@ -291,7 +317,7 @@ void EventReader::onBlockMessage(const LinkMessage& m)
             // again.
             log_.add(QStringLiteral("EV: bad head address ") + hex(w));
             session_.startResponseTimer();
-            return;
+            return false;
         }
         table_.setHead(w);
         year_ = {static_cast<std::uint8_t>(data[kYearMarker] >> 6), static_cast<std::uint8_t>(bcd(data[kCentury])),
@@ -299,7 +325,8 @@ void EventReader::onBlockMessage(const LinkMessage& m)
         log_.add(QStringLiteral("EvYear: %1  %2  %3").arg(year_[0]).arg(year_[1]).arg(year_[2]));
         loadArchive();
         setProgress(table_.unreadCount(prevAddress_), 0);
-        state_ = State::PreviousEvents;
+        // Over the modem a head block without a year is asked for again.
+        if (!modem || year_[1] + year_[2] != 0) state_ = State::PreviousEvents;
     } else if (state_ == State::PreviousEvents) {
         bool confirmed = false;
         for (int i = 3; i >= 0; --i) {
@@ -337,16 +364,74 @@ void EventReader::onBlockMessage(const LinkMessage& m)
                 ((a == g.start && isRestartEntry(slot)) || isEmptyEvent(slot) || k == 0)) {
                 Q_EMIT tableChanged();
                 endPassInAnswer();
-                return;
+                return false;
             }
             if (k == 0) state_ = State::Continue;
         }
     }
+    return true;
+}
 
-    const int unread = table_.unreadCount(prevAddress_);
-    setProgress(progress_.maximum, unread > progress_.maximum ? progress_.maximum : progress_.maximum - unread);
-    Q_EMIT tableChanged();
-    readEvent();
+void EventReader::onModemReadFrame()
+{
+    static constexpr std::array<std::uint8_t, 4> kStart{0x01, 0x01, 'r', 'd'};
+    constexpr std::size_t kHead = 12;
+    constexpr std::size_t kSubBlock = 34;
+    ModemReceiveBuffer& buffer = session_.modemBuffer();
+    const std::size_t p = buffer.find(kStart);
+    if (p == ModemReceiveBuffer::npos) {
+        buffer.dropFront(2);
+        session_.startResponseTimer();
+        return;
+    }
+    if (buffer.count() <= p + 44) {
+        session_.startResponseTimer();
+        return;
+    }
+    std::array<std::uint8_t, kHead> head{};
+    std::copy_n(buffer.bytes().subspan(p, kHead).begin(), kHead, head.begin());
+    unscramble(head, session_.modem().scrambler());
+    const int word = (head[5] << 8) | head[6];
+    int wb = word >> 14;
+    if (wb == 3) wb = 1;
+    const auto ns = static_cast<std::uint8_t>((word >> 10) & 0x0F);
+    const int nb = word & 0x3FF;
+    log_.add(QStringLiteral("EV: HEADER: WB=%1 NS=%2  NB=%3").arg(wb).arg(ns).arg(nb));
+    const std::size_t blocks = std::size_t{1} << wb;
+    const std::size_t size = kSubBlock * blocks + kHead;
+    if (buffer.count() <= p + 10 + kSubBlock * blocks) {
+        session_.startResponseTimer();
+        return;
+    }
+    EventGeometry::Block expected;
+    const bool wanted = progress_.running && nextEventBlock(expected) && wb == 0 && ns == expected.segment &&
+                        nb == expected.block;
+    if (!wanted) {
+        if (progress_.running) log_.add(QStringLiteral("EV: HEADER NG"));
+        buffer.dropFront(4);
+        session_.startResponseTimer();
+        return;
+    }
+    std::vector<std::uint8_t> frame(size);
+    const auto available = buffer.bytes().subspan(p);
+    std::copy_n(available.begin(), std::min(size, available.size()), frame.begin());
+    unscramble(frame, session_.modem().scrambler());
+    log_.add(QStringLiteral("EV: HEADER OK"));
+    bool going = true;
+    for (std::size_t f = blocks; f >= 1 && going; --f) {
+        const auto data = std::span<const std::uint8_t>(frame).subspan(10 + kSubBlock * (f - 1), 32);
+        std::uint8_t x = 0;
+        std::uint8_t sum = 0;
+        for (const std::uint8_t b : data) {
+            x ^= b;
+            sum = static_cast<std::uint8_t>(sum + b);
+        }
+        const std::size_t checks = 10 + kSubBlock * (f - 1) + 32;
+        if (x != frame[checks] || sum != frame[checks + 1]) continue;
+        going = takeBlock(ns, nb + static_cast<int>(f) - 1, data, true);
+    }
+    buffer.clear();
+    if (going) afterAnswer();
     session_.startResponseTimer();
 }
 

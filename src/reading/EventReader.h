@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <span>
 
 namespace tolvex {
 
@@ -62,7 +63,8 @@ public:
     static constexpr int kRetryLimit = 3;
     static inline const QString kReadingHint = QStringLiteral("Trwa odczyt zdarzeń");
 
-    EventReader(SystemModel& model, LinkSession& session, DiagnosticsLog& log, QObject* parent = nullptr);
+    EventReader(SystemModel& model, LinkSession& session, TimerService& timers, DiagnosticsLog& log,
+                QObject* parent = nullptr);
 
     void setHost(EventReaderHost* host) { host_ = host ? host : &noHost_; }
     // Takes the session's event block answers and notifications and its repeat in EventRead.
@@ -77,6 +79,8 @@ public:
     bool nextEventBlock(EventGeometry::Block& block);
     // An event block answer of the keypad or TCP/IP link (codes 80-83, 86).
     void onBlockMessage(const LinkMessage& message);
+    // The modem receive buffer holds (part of) an "rd" answer to an event block request.
+    void onModemReadFrame();
     // Message 26 with 13 body bytes: the panel wrote a new event.
     void onNotification(const LinkMessage& message);
     // "Przerwij" during a pass: saving what was read (No) or not (Yes); the pass ends either way.
@@ -113,6 +117,9 @@ Q_SIGNALS:
 
 private:
     void endPass();
+    // Steps of an answer after its block was checked: false when the pass ended with it.
+    bool takeBlock(std::uint8_t segment, int block, std::span<const std::uint8_t> data, bool modem);
+    void afterAnswer();
     void endPassInAnswer();
     void setProgress(int maximum, int position);
     bool validSlot(int slot) const { return slot >= 0 && slot < EventTable::kSlots; }
@@ -120,6 +127,7 @@ private:
 
     SystemModel& model_;
     LinkSession& session_;
+    TimerService& timers_;
     DiagnosticsLog& log_;
     EventReaderHost noHost_;
     EventReaderHost* host_ = &noHost_;

@@ -25,7 +25,7 @@ Workstation::Workstation(TimerService& timerService, DiagnosticsLog& diagnostics
       userReading(userProtocol, users, model, commandLink, log),
       blocks(model, session, timers, log), keypad(timers, model, live, log, *this), login(timers, *this),
       driver(session, *static_cast<ConnectionHost*>(this)), troubles(model, live, commandLink, log),
-      events(model, session, log)
+      events(model, session, timers, log)
 {
     session.setRouteHandler(LinkRoute::StateMessages,
                             [this](const LinkMessage& m, int bodyLength) { live.onStateMessage(m, bodyLength); });

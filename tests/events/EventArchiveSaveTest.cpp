@@ -74,7 +74,7 @@ protected:
     LinkSession session{timers, log, port};
     SystemModel model;
     ArchiveHost host;
-    EventReader reader{model, session, log};
+    EventReader reader{model, session, timers, log};
 };
 
 TEST_F(ArchiveSave, AFirstPassStartsWithAMarkerAndAppendsOldestFirst)
