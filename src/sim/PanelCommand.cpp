@@ -1,5 +1,6 @@
 #include "PanelCommand.h"
 
+#include "PanelEventRecorder.h"
 #include "PanelLiveState.h"
 #include "PanelTroubles.h"
 
@@ -251,6 +252,62 @@ PanelCommandResult jamCommand(PanelLiveState& state, const QStringList& words)
     return applied();
 }
 
+// events add N | wrap | clear | date YYYY-MM-DD [HH:MM] | notify on|off | pending S
+PanelCommandResult eventsCommand(PanelEventRecorder* recorder, const QStringList& words)
+{
+    const QString usage = QStringLiteral(
+        "events needs add N, wrap, clear, date YYYY-MM-DD [HH:MM], notify on|off or pending SECONDS");
+    if (recorder == nullptr) return error(QStringLiteral("this panel has no event memory"));
+    if (words.size() < 2) return error(usage);
+    PanelEvents& events = recorder->events();
+    const QString& what = words[1];
+    const qsizetype args = words.size() - 2;
+    if (what == u"add") {
+        int count = 0;
+        if (args != 1 || !toInt(words[2], count) || !recorder->addHistory(count))
+            return error(
+                QStringLiteral("events add needs a count 1..%1").arg(PanelEventRecorder::kMaxHistory));
+        return applied();
+    }
+    if (what == u"wrap" || what == u"clear") {
+        if (args != 0) return error(QStringLiteral("events %1 takes no arguments").arg(what));
+        if (what == u"wrap")
+            recorder->fillRound();
+        else
+            events.clear();
+        return applied();
+    }
+    if (what == u"date") {
+        const QString dateUsage = QStringLiteral(
+            "events date needs a date YYYY-MM-DD (years 2000..2099) and optionally a time HH:MM");
+        if (args != 1 && args != 2) return error(dateUsage);
+        const QDate date = QDate::fromString(words[2], QStringLiteral("yyyy-MM-dd"));
+        if (!date.isValid() || date.year() < 2000 || date.year() > 2099) return error(dateUsage);
+        QTime time = events.clock().time();
+        if (args == 2) {
+            time = QTime::fromString(words[3], QStringLiteral("H:mm"));
+            if (!time.isValid()) return error(dateUsage);
+        }
+        recorder->setClock(QDateTime(date, time));
+        return applied();
+    }
+    if (what == u"notify") {
+        bool on = false;
+        if (args != 1 || !toSwitch(words[2], on))
+            return error(QStringLiteral("events notify needs on or off"));
+        events.setNotifications(on);
+        return applied();
+    }
+    if (what == u"pending") {
+        int seconds = 0;
+        if (args != 1 || !toInt(words[2], seconds) || !events.setPendingDelay(seconds))
+            return error(
+                QStringLiteral("events pending needs seconds 0..%1").arg(PanelEvents::kMaxPendingSeconds));
+        return applied();
+    }
+    return error(usage);
+}
+
 } // namespace
 
 QString panelCommandHelp()
@@ -304,11 +361,21 @@ QString panelCommandHelp()
         "                            lets it follow the troubles (on while any is current)\n"
         "  memory clear              empties the trouble memory, as the workstation's clearing does\n"
         "  service on|off            the service-mode bit of the keypad status\n"
+        "  events add N              N (1..100000) events of an ordinary office day, a minute\n"
+        "                            apart; the panel clock moves on with them\n"
+        "  events wrap               a full round of such events: the event ring has wrapped\n"
+        "  events clear              a cleared event memory: only the restart entry (code 621)\n"
+        "  events date YYYY-MM-DD [HH:MM]\n"
+        "                            sets the panel clock (years 2000..2099; without a time the\n"
+        "                            time of day stays) and writes the clock-set event\n"
+        "  events notify on|off      the new-event notification (message 26) after each event\n"
+        "  events pending S          seconds (0..3600) a new event's monitoring status stays\n"
+        "                            pending before it becomes final (default 30)\n"
         "  help                      this list\n"
         "  quit                      ends the program\n");
 }
 
-PanelCommandResult applyPanelCommand(PanelLiveState& state, QStringView line)
+PanelCommandResult applyPanelCommand(PanelLiveState& state, QStringView line, PanelEventRecorder* events)
 {
     const QString text = line.trimmed().toString().toLower();
     if (text.isEmpty() || text.startsWith(QLatin1Char('#'))) return {};
@@ -390,6 +457,7 @@ PanelCommandResult applyPanelCommand(PanelLiveState& state, QStringView line)
     if (verb == u"trouble") return troubleCommand(state, words);
     if (verb == u"scenario") return scenarioCommand(state, words);
     if (verb == u"jam") return jamCommand(state, words);
+    if (verb == u"events") return eventsCommand(events, words);
 
     if (verb == u"troubles" && args == 1 && words[1] == u"clear") {
         state.clearTroubles();

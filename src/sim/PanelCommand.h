@@ -5,6 +5,7 @@
 
 namespace tolvex {
 
+class PanelEventRecorder;
 class PanelLiveState;
 
 // One line of the simulated panel's text console (panelsim reads them on standard input), applied
@@ -30,6 +31,15 @@ class PanelLiveState;
 //   troubles on|off              forces the "troubles present" bit on / lets it follow the troubles
 //   memory clear                 empties the trouble memory
 //   service on|off               the "service mode" bit of the keypad status
+//   events add N                 N (1..100000) events of an ordinary day, a minute apart; the
+//                                panel clock moves on with them
+//   events wrap                  a full round of such events: the ring has wrapped
+//   events clear                 a cleared event memory: only the restart entry at its start
+//   events date YYYY-MM-DD [HH:MM]
+//                                the panel clock (years 2000..2099; the time of day stays when
+//                                none is given), written as a clock-set event
+//   events notify on|off         the new-event notification after each event
+//   events pending S             seconds (0..3600) a new event's monitoring status stays pending
 //   help                         lists the commands
 //   quit                         ends panelsim
 //
@@ -49,7 +59,9 @@ struct PanelCommandResult
     QString text; // the error, or the help text
 };
 
-PanelCommandResult applyPanelCommand(PanelLiveState& state, QStringView line);
+// `events`: the event memory the "events" commands act on; without it they are refused.
+PanelCommandResult applyPanelCommand(PanelLiveState& state, QStringView line,
+                                     PanelEventRecorder* events = nullptr);
 
 // The command list above, for "help" and for panelsim --help.
 QString panelCommandHelp();

@@ -63,6 +63,25 @@ std::uint8_t bcd(int value)
 
 PanelLiveState::PanelLiveState(PanelType type) : type_(type), layout_(&panelLayout(type)), troubles_(type) {}
 
+void PanelLiveState::setObserver(PanelStateObserver* observer)
+{
+    observer_ = observer;
+    if (observer == nullptr) {
+        troubles_.setChangeListener({});
+        return;
+    }
+    troubles_.setChangeListener([observer](TroubleSection section, int item, bool on) {
+        observer->troubleChanged(section, item, on);
+    });
+}
+
+void PanelLiveState::setServiceMode(bool on)
+{
+    const bool changed = service_ != on;
+    service_ = on;
+    if (changed && observer_ != nullptr) observer_->serviceModeChanged(on);
+}
+
 std::array<bool, 3> PanelLiveState::zoneTroubles(int zone) const
 {
     // A bypassed zone's tamper is not a trouble: the panel ignores the zone.
@@ -75,12 +94,13 @@ bool PanelLiveState::setZoneFlag(int zone, ZoneFlag flag, bool on)
     // Flags 9..12 travel as the lock-out byte, not as bitmaps.
     if (!zoneOk(zone) || flag > ZoneFlag::TroubleLongViolation) return false;
     const std::array<bool, 3> before = zoneTroubles(zone);
-    zones_.set(zone, flag, on);
+    const bool changed = zones_.set(zone, flag, on);
     const std::array<bool, 3> after = zoneTroubles(zone);
     constexpr std::array<TroubleSection, 3> kSections{
         TroubleSection::ZoneTamper, TroubleSection::ZoneLongViolation, TroubleSection::ZoneNoViolation};
     for (std::size_t i = 0; i < kSections.size(); ++i)
         if (after.at(i) && !before.at(i)) troubles_.remember(kSections.at(i), zone - 1);
+    if (changed && observer_ != nullptr) observer_->zoneFlagChanged(zone, flag, on);
     return true;
 }
 
@@ -185,17 +205,25 @@ bool PanelLiveState::fireAlarm(int partition)
 bool PanelLiveState::arm(int partition, int mode)
 {
     if (!partitionOk(partition) || mode < 1 || mode > 3) return false;
+    const bool wasArmed = partitionFlag(partition, PartitionFlag::Armed);
     setPartitionFlag(partition, PartitionFlag::Armed, true);
     setPartitionFlag(partition, PartitionFlag::ArmedSecondMode, mode == 2);
     setPartitionFlag(partition, PartitionFlag::ArmedThirdMode, mode == 3);
     setPartitionFlag(partition, PartitionFlag::ExitTime, false);
     setPartitionFlag(partition, PartitionFlag::Arming, false);
+    if (!wasArmed && observer_ != nullptr) observer_->partitionArmed(partition, mode);
     return true;
 }
 
 bool PanelLiveState::disarm(int partition)
 {
     if (!partitionOk(partition)) return false;
+    if (partitionFlag(partition, PartitionFlag::Armed) && observer_ != nullptr) {
+        const int mode = partitionFlag(partition, PartitionFlag::ArmedThirdMode)    ? 3
+                         : partitionFlag(partition, PartitionFlag::ArmedSecondMode) ? 2
+                                                                                    : 1;
+        observer_->partitionDisarmed(partition, mode);
+    }
     for (const PartitionFlag f :
          {PartitionFlag::Armed, PartitionFlag::ArmedSecondMode, PartitionFlag::ArmedThirdMode,
           PartitionFlag::EntryTime, PartitionFlag::ExitTime, PartitionFlag::Arming,
@@ -225,6 +253,7 @@ bool PanelLiveState::clearAlarms(int partition)
 {
     if (!partitionOk(partition)) return false;
     if (partitionHasActiveAlarm(partition)) {
+        if (observer_ != nullptr) observer_->alarmsCleared(partition);
         setPartitionFlag(partition, PartitionFlag::BurglaryAlarm, false);
         setPartitionFlag(partition, PartitionFlag::FireAlarm, false);
         for (int z = 1; z <= zoneCount(); ++z) {

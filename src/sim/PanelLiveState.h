@@ -34,6 +34,24 @@ struct StateMessageKey
     friend bool operator==(const StateMessageKey&, const StateMessageKey&) = default;
 };
 
+// Told of what happens in the panel, after it happened: the event memory writes its entries
+// from these. Only real changes are told - arming an armed partition tells nothing.
+class PanelStateObserver
+{
+public:
+    virtual ~PanelStateObserver() = default;
+    virtual void zoneFlagChanged(int zone, ZoneFlag flag, bool on) = 0;
+    // mode 1..3 (full, night, day)
+    virtual void partitionArmed(int partition, int mode) = 0;
+    // Told before the partition's alarms end with the disarming; mode: the one it was armed in.
+    virtual void partitionDisarmed(int partition, int mode) = 0;
+    // A clearing that ended active alarms; told before they end.
+    virtual void alarmsCleared(int partition) = 0;
+    // Every trouble but the zone troubles, which are zone flags.
+    virtual void troubleChanged(TroubleSection section, int item, bool on) = 0;
+    virtual void serviceModeChanged(bool on) = 0;
+};
+
 // The live state of the panel's zones and partitions - what its state messages report, in the
 // same flag tables the workstation decodes them into. Zones are numbered 1..zoneCount and
 // partitions 1..partitionCount of the panel type; a number outside them is refused (false) and
@@ -48,6 +66,11 @@ class PanelLiveState
 {
 public:
     explicit PanelLiveState(PanelType type);
+    PanelLiveState(const PanelLiveState&) = delete;
+    PanelLiveState& operator=(const PanelLiveState&) = delete;
+
+    // The one observer of the changes; nullptr: none. It must outlive the state or be removed.
+    void setObserver(PanelStateObserver* observer);
 
     PanelType type() const { return type_; }
     int zoneCount() const { return layout_->zoneCount; }
@@ -67,7 +90,7 @@ public:
     // Forces the "troubles present" bit on (a panel that reports troubles the workstation then
     // finds none of); off lets it follow the troubles again.
     void setTroublesPresent(bool on) { troublesForced_ = on; }
-    void setServiceMode(bool on) { service_ = on; }
+    void setServiceMode(bool on);
     bool troublesPresent() const;
     PanelTroubles& troubles() { return troubles_; }
     const PanelTroubles& troubles() const { return troubles_; }
@@ -114,6 +137,7 @@ private:
     PanelTroubles troubles_;
     bool troublesForced_ = false;
     bool service_ = false;
+    PanelStateObserver* observer_ = nullptr;
 };
 
 } // namespace tolvex

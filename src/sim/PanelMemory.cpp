@@ -19,6 +19,8 @@ constexpr std::uint32_t kBankSize = 0x8000;
 // The large panels' second bank ends where the workstation's own fields begin.
 constexpr std::uint32_t kPanelMemoryEnd = 0xC000;
 constexpr std::uint8_t kBlockAnswerBase = 80;
+constexpr std::uint8_t kLastNumberedBank = 3;
+constexpr std::uint8_t kUpperBankAnswer = 86;
 constexpr std::uint8_t kKeypadSettingsCode = 32;
 constexpr std::size_t kKeypadSettingsBytes = 28;
 
@@ -187,7 +189,7 @@ std::optional<int> PanelMemory::blockFor(std::uint8_t bank, std::uint16_t addres
 {
     if (address % kBlockSize != 0) return std::nullopt;
     std::uint32_t imageAddress = 0;
-    if (!largePanel()) {
+    if (!largePanel() || bank == 0) {
         if (bank != 0 || address >= kBankedAddress) return std::nullopt;
         imageAddress = address;
     } else {
@@ -198,15 +200,24 @@ std::optional<int> PanelMemory::blockFor(std::uint8_t bank, std::uint16_t addres
     return int(imageAddress / kBlockSize);
 }
 
-LinkMessage PanelMemory::blockAnswer(int block, std::uint8_t bank, std::uint16_t address) const
+LinkMessage blockAnswerMessage(std::uint8_t bank, std::uint16_t address, std::span<const std::uint8_t> data)
 {
-    LinkMessage m(static_cast<std::uint8_t>(kBlockAnswerBase + bank));
+    const bool upper = bank > kLastNumberedBank;
+    LinkMessage m(upper ? kUpperBankAnswer : static_cast<std::uint8_t>(kBlockAnswerBase + bank));
     m.append(static_cast<std::uint8_t>(address & 0xFF));
     m.append(static_cast<std::uint8_t>(address >> 8));
     m.append(bank);
-    const auto b = std::clamp(block, 0, int(kBlockCount) - 1);
-    m.append(std::span<const std::uint8_t>(model_.image()).subspan(std::size_t(b) * kBlockSize, kBlockSize));
+    m.append(data.first(std::min(data.size(), kBlockSize)));
+    if (upper) m.append(0);
     return m;
+}
+
+LinkMessage PanelMemory::blockAnswer(int block, std::uint8_t bank, std::uint16_t address) const
+{
+    const auto b = std::clamp(block, 0, int(kBlockCount) - 1);
+    return blockAnswerMessage(
+        bank, address,
+        std::span<const std::uint8_t>(model_.image()).subspan(std::size_t(b) * kBlockSize, kBlockSize));
 }
 
 LinkMessage PanelMemory::keypadSettingsMessage() const

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 
 namespace tolvex {
 
@@ -22,6 +23,11 @@ namespace tolvex {
 // module type 12 - at address 1 in slot 1, a card reader at address 5; every address named),
 // areas, timers, the keypad settings of the first keypad and the communication identifier. Users
 // are placed by PanelUsers.
+// The answer to a block read: code 80 + bank for banks 0 to 3 and 86 for the banks above (the
+// codes the workstation takes as block answers), the address as requested (low byte first), the
+// bank and the 32 bytes; message 86 is one byte longer, a reserved 0 after the data.
+LinkMessage blockAnswerMessage(std::uint8_t bank, std::uint16_t address, std::span<const std::uint8_t> data);
+
 class PanelMemory
 {
 public:
@@ -39,10 +45,11 @@ public:
     // The image block that a bank and bank-relative address name, or nothing when they are not
     // the panel's memory: the 24 and 32 take bank 0 and addresses below 0x8000; the 64 and 128
     // take bank 1 (image 0x0000-0x7FFF) and bank 2 (image 0x8000-0xBFFF), bit 15 of the address
-    // marking the banked form. The address must start a block.
+    // marking the banked form, and bank 0 below 0x8000 (the same 0x0000-0x7FFF, unbanked: where
+    // the event memory's write pointer is read). The address must start a block. The large
+    // panels' bank 2 from 0x4000 on and banks 3 to 7 are their event memory (PanelEvents).
     std::optional<int> blockFor(std::uint8_t bank, std::uint16_t address) const;
-    // The answer to a block read: code 80 + bank, the address as requested (low byte first), the
-    // bank and the block's 32 bytes.
+    // The answer to a block read of the image (blockAnswerMessage).
     LinkMessage blockAnswer(int block, std::uint8_t bank, std::uint16_t address) const;
 
     // The keypad settings message (32): 28 bytes from the first keypad's settings, then their

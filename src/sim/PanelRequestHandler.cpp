@@ -40,9 +40,11 @@ std::uint32_t maskAt(const LinkMessage& m, std::size_t at)
 } // namespace
 
 PanelRequestHandler::PanelRequestHandler(PanelLiveState& state, PanelType type, const QString& firmware,
-                                         const std::array<std::uint8_t, 5>& commIdentifier, int language)
+                                         const std::array<std::uint8_t, 5>& commIdentifier, int language,
+                                         const TimerService* clock)
     : state_(state), memory_(type, commIdentifier, language), users_(memory_, firmwareLaterThan103(firmware)),
-      keypad_(state, memory_, users_), laterFirmware_(firmwareLaterThan103(firmware))
+      events_(memory_, clock), recorder_(events_, memory_, users_, state),
+      keypad_(state, memory_, users_, recorder_), laterFirmware_(firmwareLaterThan103(firmware))
 {
     // The live state follows the programmed zone partitions.
     const PanelLayout& l = memory_.layout();
@@ -56,6 +58,12 @@ std::size_t PanelRequestHandler::blockReadCount(int block) const
     return it == blockReads_.end() ? 0 : it->second;
 }
 
+std::size_t PanelRequestHandler::eventBlockReadCount(std::uint32_t linear) const
+{
+    const auto it = eventBlockReads_.find(linear / PanelEvents::kBlockBytes * PanelEvents::kBlockBytes);
+    return it == eventBlockReads_.end() ? 0 : it->second;
+}
+
 std::vector<LinkMessage> PanelRequestHandler::handle(const LinkMessage& r)
 {
     const std::uint8_t c = r.command();
@@ -63,7 +71,11 @@ std::vector<LinkMessage> PanelRequestHandler::handle(const LinkMessage& r)
     if (c >= kArm && c <= kUnbypass) return {command(r)};
     if (c == kTroubleRequest) return troubleRequest(r);
     if (c == kTroubleMemoryClear) return clearTroubleMemory(r);
-    if (PanelUsers::isUserRequest(c)) return {users_.handle(r)};
+    if (PanelUsers::isUserRequest(c)) {
+        LinkMessage answer = users_.handle(r);
+        recorder_.userRequestAnswered(c, answer);
+        return {answer};
+    }
     if (c == PanelUsers::kCardRequest) return {users_.handleCard(r)};
     return keypad_.onMessage(r);
 }
@@ -76,6 +88,11 @@ LinkMessage PanelRequestHandler::blockRead(const LinkMessage& r)
     if (op.user == nullptr) return resultAnswer(kBlockRead, op.result);
     const auto address = static_cast<std::uint16_t>(r.byte(5) | (r.byte(6) << 8));
     const std::uint8_t bank = r.byte(7);
+    // Statuses that have waited long enough become final, and the clock of the head block is
+    // brought up to date, before anything is read.
+    events_.settle();
+    if (const auto ring = events_.ringBlock(bank, address)) ++eventBlockReads_[*ring];
+    if (auto answer = events_.blockAnswer(bank, address)) return *answer;
     const auto block = memory_.blockFor(bank, address);
     if (!block) return resultAnswer(kBlockRead, panelResult::kBadParameters);
     ++blockReads_[*block];
@@ -123,6 +140,7 @@ LinkMessage PanelRequestHandler::command(const LinkMessage& r)
     const PanelUser* user = users_.findByCode(digitsOfCommandCode(r.bytes().subspan(1, kCodeBytes)));
     if (user == nullptr) return resultAnswer(c, panelResult::kWrongCode);
     if (user->number == 255 && users_.serviceBlocked()) return resultAnswer(c, panelResult::kNoReadRight);
+    const PanelEventRecorder::Acting acting(recorder_, user->number, true);
 
     const auto mayOperate = [user](int partition) { return (user->partitions >> (partition - 1)) & 1u; };
     if (c == kBypass || c == kUnbypass) {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "LinkMessage.h"
+#include "PanelEventRecorder.h"
+#include "PanelEvents.h"
 #include "PanelLayout.h"
 #include "PanelMemory.h"
 #include "PanelUsers.h"
@@ -16,6 +18,7 @@
 namespace tolvex {
 
 class PanelLiveState;
+class TimerService;
 
 // What the panel does with the workstation's requests, the keypad's stream aside: block reads
 // of its memory ("U"), the user requests, the control commands (arm, disarm, clear alarm,
@@ -24,7 +27,9 @@ class PanelLiveState;
 // otherwise; nothing in a request can reach outside the panel's tables.
 //
 // Block read "U": code[4] (packed, as the user requests), the bank-relative address (low byte
-// first, bit 15 set on the banked 64 and 128), the bank, the 8-bit sum. Refusals answer 111 with
+// first, bit 15 set on the banked 64 and 128), the bank, the 8-bit sum. It reads the
+// configuration memory (PanelMemory::blockFor) and the event memory (PanelEvents: on the 64 and
+// 128 bank 2 from 0x4000 and banks 3 to 7 as far as the ring goes). Refusals answer 111 with
 // "U": 129 a wrong sum, 130 a wrong length, bank or address, 1 a wrong code, 131 no read right.
 // Control commands answer 111 with their command code: 0 done, 1 a wrong code, 2 a missing
 // right or a partition the user may not operate, 129 a wrong XOR, 130 a wrong length, mask,
@@ -38,8 +43,13 @@ class PanelLiveState;
 class PanelRequestHandler
 {
 public:
+    // `clock`: the panel clock and the pending time of its event memory; without one the clock
+    // stands still (PanelEvents).
     PanelRequestHandler(PanelLiveState& state, PanelType type, const QString& firmware,
-                        const std::array<std::uint8_t, 5>& commIdentifier, int language);
+                        const std::array<std::uint8_t, 5>& commIdentifier, int language,
+                        const TimerService* clock = nullptr);
+    PanelRequestHandler(const PanelRequestHandler&) = delete;
+    PanelRequestHandler& operator=(const PanelRequestHandler&) = delete;
 
     // The answers to one checked message from the workstation, in the order they are sent; empty
     // for a message the panel does not answer.
@@ -50,10 +60,18 @@ public:
     PanelUsers& users() { return users_; }
     const PanelUsers& users() const { return users_; }
     SimulatedKeypad& keypad() { return keypad_; }
+    PanelEvents& events() { return events_; }
+    PanelEventRecorder& recorder() { return recorder_; }
 
     // How often each image block was read (by block number of the 64 KiB image).
     std::size_t blockReadCount(int block) const;
-    void resetCounts() { blockReads_.clear(); }
+    // How often the ring block at a linear event address was read.
+    std::size_t eventBlockReadCount(std::uint32_t linear) const;
+    void resetCounts()
+    {
+        blockReads_.clear();
+        eventBlockReads_.clear();
+    }
 
 private:
     LinkMessage blockRead(const LinkMessage& r);
@@ -64,8 +82,11 @@ private:
     PanelLiveState& state_;
     PanelMemory memory_;
     PanelUsers users_;
+    PanelEvents events_;
+    PanelEventRecorder recorder_;
     SimulatedKeypad keypad_;
     std::map<int, std::size_t> blockReads_;
+    std::map<std::uint32_t, std::size_t> eventBlockReads_;
     bool laterFirmware_;
 };
 

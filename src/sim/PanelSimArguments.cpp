@@ -39,6 +39,16 @@ constexpr Option kOptions[] = {
     {"service-blocked", nullptr,
      "The service user's access is blocked: its code is refused with result 131."},
     {"no-stdin", nullptr, "Do not read commands on standard input (implied when it is /dev/null)."},
+    {"events", "n",
+     "Start with n (0..100000) events of history in the event memory, a minute apart, the newest "
+     "written at start-up. Default: only the restart entry."},
+    {"wrap", nullptr,
+     "Start with an event memory that has wrapped: a full round of history (after --events)."},
+    {"no-event-notify", nullptr,
+     "Do not send the new-event notification (message 26 with 13 bytes) after each event."},
+    {"event-pending", "seconds",
+     "Seconds (0..3600) a new event's monitoring status stays pending before it becomes final. "
+     "Default 30."},
 };
 
 void addOptions(QCommandLineParser& parser)
@@ -164,6 +174,28 @@ PanelSimParse parsePanelSimArguments(const QStringList& arguments)
         }
         a.lanbo.version = v;
     }
+    if (parser.isSet(QStringLiteral("events"))) {
+        bool ok = false;
+        const int n = parser.value(QStringLiteral("events")).toInt(&ok);
+        if (!ok || n < 0 || n > PanelEventRecorder::kMaxHistory) {
+            result.error =
+                QStringLiteral("--events needs a count 0..%1").arg(PanelEventRecorder::kMaxHistory);
+            return result;
+        }
+        a.panel.eventHistory = n;
+    }
+    if (parser.isSet(QStringLiteral("event-pending"))) {
+        bool ok = false;
+        const int n = parser.value(QStringLiteral("event-pending")).toInt(&ok);
+        if (!ok || n < 0 || n > PanelEvents::kMaxPendingSeconds) {
+            result.error =
+                QStringLiteral("--event-pending needs seconds 0..%1").arg(PanelEvents::kMaxPendingSeconds);
+            return result;
+        }
+        a.panel.eventPendingSeconds = n;
+    }
+    a.panel.eventRingWrapped = parser.isSet(QStringLiteral("wrap"));
+    a.panel.eventNotifications = !parser.isSet(QStringLiteral("no-event-notify"));
     a.lanbo.notReady = parser.isSet(QStringLiteral("lanbo-not-ready"));
     a.pty = parser.isSet(QStringLiteral("pty")) || (!a.listenPort && !a.lanboPort);
     a.panel.keypad.extendedFraming = !parser.isSet(QStringLiteral("basic-only"));

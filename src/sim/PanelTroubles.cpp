@@ -147,8 +147,10 @@ bool PanelTroubles::set(TroubleSection section, int item, bool on)
 {
     if (isZoneTrouble(section) || !valid(section, item)) return false;
     const std::size_t at = offset(section);
-    if (on && !bit(current_, at, item)) setBit(memory_, at, item, true);
+    const bool was = bit(current_, at, item);
+    if (on && !was) setBit(memory_, at, item, true);
     setBit(current_, at, item, on);
+    if (was != on && listener_) listener_(section, item, on);
     return true;
 }
 
@@ -183,8 +185,18 @@ std::uint8_t PanelTroubles::jamming(int slot) const
 
 void PanelTroubles::clearCurrent()
 {
+    std::vector<std::pair<TroubleSection, int>> ended;
+    if (listener_)
+        for (int s = 0; s <= int(TroubleSection::InitErrors); ++s) {
+            const auto section = TroubleSection(s);
+            if (isZoneTrouble(section)) continue;
+            for (int item = 0; item < itemCount(section); ++item)
+                if (current(section, item)) ended.emplace_back(section, item);
+        }
     current_.fill(0);
     jamming_.fill(0);
+    for (const auto& [section, item] : ended)
+        listener_(section, item, false);
 }
 
 void PanelTroubles::clearMemory()

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace tolvex {
@@ -95,6 +96,10 @@ public:
 
     // Every current trouble ends and every jamming level returns to 0; the memory stays.
     void clearCurrent();
+    // Told of every current trouble that begins or ends, after the change (the event memory
+    // writes an entry for it). The zone troubles are not told here: they are zone flags.
+    using ChangeListener = std::function<void(TroubleSection section, int item, bool on)>;
+    void setChangeListener(ChangeListener listener) { listener_ = std::move(listener); }
     // The memory is emptied; the current troubles stay.
     void clearMemory();
     bool anyCurrent() const;
@@ -141,6 +146,7 @@ private:
     Image current_{};
     Image memory_{};
     std::array<std::uint8_t, kJammingSlots> jamming_{};
+    ChangeListener listener_;
 };
 
 // Messages 89 and 93 end with the initialisation-error status byte, which the workstation reads

@@ -2,6 +2,7 @@
 
 #include "Cp1250.h"
 #include "PanelCode.h"
+#include "PanelEventRecorder.h"
 #include "PanelLiveState.h"
 #include "PanelMemory.h"
 #include "PanelUsers.h"
@@ -58,8 +59,9 @@ QString centred(const QString& text)
 
 } // namespace
 
-SimulatedKeypad::SimulatedKeypad(PanelLiveState& state, PanelMemory& memory, const PanelUsers& users)
-    : state_(state), memory_(memory), users_(users)
+SimulatedKeypad::SimulatedKeypad(PanelLiveState& state, PanelMemory& memory, const PanelUsers& users,
+                                 PanelEventRecorder& recorder)
+    : state_(state), memory_(memory), users_(users), recorder_(recorder)
 {
 }
 
@@ -188,6 +190,7 @@ std::vector<LinkMessage> SimulatedKeypad::codeEntry(const LinkMessage& m)
         if (partitions & (1u << (p - 1))) mine.push_back(p);
     if (mine.empty()) return refused(u"Brak uprawnień", user->name);
 
+    const PanelEventRecorder::Acting acting(recorder_, user->number, false);
     QString done;
     if (c == kCodeAndStar) {
         if (!user->has(userRight::kClearPartitionAlarm)) return refused(u"Brak uprawnień", user->name);

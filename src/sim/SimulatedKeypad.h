@@ -10,6 +10,7 @@
 
 namespace tolvex {
 
+class PanelEventRecorder;
 class PanelLiveState;
 class PanelMemory;
 class PanelUsers;
@@ -32,7 +33,9 @@ class PanelUsers;
 class SimulatedKeypad
 {
 public:
-    SimulatedKeypad(PanelLiveState& state, PanelMemory& memory, const PanelUsers& users);
+    // The recorder learns who typed the code of an arming, disarming or clearing.
+    SimulatedKeypad(PanelLiveState& state, PanelMemory& memory, const PanelUsers& users,
+                    PanelEventRecorder& recorder);
 
     // Whether the message is one of the keypad's (keys, acknowledgements, keep-alive).
     static bool isKeypadMessage(const LinkMessage& message);
@@ -58,6 +61,7 @@ private:
     PanelLiveState& state_;
     PanelMemory& memory_;
     const PanelUsers& users_;
+    PanelEventRecorder& recorder_;
 };
 
 } // namespace tolvex

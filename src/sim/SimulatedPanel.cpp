@@ -32,6 +32,8 @@ PanelOptions normalized(PanelOptions o)
     o.bytesPerSecond = std::max(1, o.bytesPerSecond);
     o.tickMs = std::max(1, o.tickMs);
     o.busyMs = std::max(0, o.busyMs);
+    o.eventHistory = std::clamp(o.eventHistory, 0, PanelEventRecorder::kMaxHistory);
+    o.eventPendingSeconds = std::clamp(o.eventPendingSeconds, 0, PanelEvents::kMaxPendingSeconds);
     return o;
 }
 
@@ -39,11 +41,16 @@ PanelOptions normalized(PanelOptions o)
 
 SimulatedPanel::SimulatedPanel(TimerService& timers, PanelOptions options, QObject* parent)
     : QObject(parent), timers_(timers), options_(normalized(std::move(options))), state_(options_.type),
-      requests_(state_, options_.type, options_.firmware, options_.commIdentifier, options_.language),
+      requests_(state_, options_.type, options_.firmware, options_.commIdentifier, options_.language,
+                &timers),
       parser_([this](const ProgramFrame& frame) { onFrame(frame); }),
       ticker_(timers, std::max(1, options_.tickMs), [this] { tick(); })
 {
     requests_.users().setServiceBlocked(options_.serviceBlocked);
+    PanelEvents& events = requests_.events();
+    events.setPendingDelay(options_.eventPendingSeconds);
+    events.setNotifications(options_.eventNotifications);
+    requests_.recorder().prefill(options_.eventHistory, options_.eventRingWrapped);
     cycle_ = state_.cycle();
     lastTick_ = timers_.nowMs();
     // A keypad streams from power-on, whether anyone listens or not.
@@ -127,9 +134,10 @@ LinkMessage SimulatedPanel::nextMessage()
         if (!a.extendedOnly)
             return LinkMessage::fromBytes(a.message.bytes().first(basicFramingSize(a.message)));
     }
+    if (auto notification = requests_.events().takeNotification()) return *notification;
     const StateMessageKey key = cycle_.at(cyclePos_);
     cyclePos_ = (cyclePos_ + 1) % cycle_.size();
-    return state_.message(key, timers_.currentDateTime());
+    return state_.message(key, requests_.events().clock());
 }
 
 QByteArray SimulatedPanel::frameFor(const LinkMessage& message) const

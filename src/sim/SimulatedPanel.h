@@ -51,6 +51,16 @@ struct PanelOptions
     std::array<std::uint8_t, 5> commIdentifier{};
     KeypadOptions keypad;
 
+    // The event memory at start-up: this many events of history before it, and with
+    // eventRingWrapped a full round of the ring more, the newest written at start-up; without
+    // either, only the restart entry.
+    int eventHistory = 0;
+    bool eventRingWrapped = false;
+    // The new-event notification (message 26 with 13 body bytes) after each new event.
+    bool eventNotifications = true;
+    // Seconds of the panel clock a new event's monitoring status stays pending (0..3600).
+    int eventPendingSeconds = PanelEvents::kDefaultPendingSeconds;
+
     // The keypad line runs at 4800 bit/s: about 480 bytes a second, sent in small bursts.
     int bytesPerSecond = 480;
     int tickMs = 40;
@@ -64,8 +74,9 @@ inline constexpr std::array<std::uint8_t, 5> kForeignCommIdentifier{0x13, 0x57, 
 // An Altrina panel as seen through one LCD keypad's RS-232 socket: the keypad streams the
 // panel's state messages without pause, paced to the line's speed, starting each frame with its
 // ready/busy mark; the workstation's requests are answered in the stream ahead of the next state
-// message. The keypad starts in the basic framing and changes to the framing of the last checked
-// frame it received (the extended one only when it speaks it).
+// message, and new-event notifications follow the answers. The keypad status shows the clock of
+// the panel's event memory. The keypad starts in the basic framing and changes to the framing of the last
+// checked frame it received (the extended one only when it speaks it).
 class SimulatedPanel : public QObject
 {
     Q_OBJECT

@@ -134,12 +134,13 @@ LinkMessage withLastByte(LinkMessage m, std::uint8_t last)
 INSTANTIATE_TEST_SUITE_P(
     Refusals, BlockRefusalTest,
     ::testing::Values(
-        BlockRefusal{"bank0OnALargePanel", kAltrina128, blockRequest(kServiceCode, 0, 0x0000), 130},
+        // Bank 0 of a large panel is the unbanked 0x0000-0x7FFF only.
+        BlockRefusal{"bank0BankedOnALargePanel", kAltrina128, blockRequest(kServiceCode, 0, 0x8000), 130},
         BlockRefusal{"bank1OnASmallPanel", kAltrina24, blockRequest(kServiceCode, 1, 0x8000), 130},
-        BlockRefusal{"bank3", kAltrina64, blockRequest(kServiceCode, 3, 0x8000), 130},
+        // Banks 2 and 3 of a 64 hold its event memory; there is no bank 4.
+        BlockRefusal{"bank4On64", kAltrina64, blockRequest(kServiceCode, 4, 0x8000), 130},
         BlockRefusal{"smallPanelAbove7FFF", kAltrina32, blockRequest(kServiceCode, 0, 0x8000), 130},
-        // Bank 2 from 0x4000 on would be the workstation's own fields, not panel memory.
-        BlockRefusal{"workstationFields", kAltrina128, blockRequest(kServiceCode, 2, 0xC000), 130},
+        BlockRefusal{"bank8On128", kAltrina128, blockRequest(kServiceCode, 8, 0x8000), 130},
         BlockRefusal{"notABlockStart", kAltrina128, blockRequest(kServiceCode, 1, 0x8010), 130},
         BlockRefusal{"wrongSum", kAltrina128, withLastByte(blockRequest(kServiceCode, 1, 0x8000), 0x00), 129},
         BlockRefusal{"shortRequest", kAltrina128,

@@ -356,7 +356,10 @@ class RoundTripTest : public ::testing::TestWithParam<bool>
 TEST_P(RoundTripTest, ScannerFindsEveryMessageInOrderAcrossChunking)
 {
     const bool extended = GetParam();
-    PanelHarness h;
+    // The arming below writes events; their notifications are not part of the round.
+    PanelOptions o;
+    o.eventNotifications = false;
+    PanelHarness h(o);
     PanelLiveState& s = h.panel.state();
     for (int z = 1; z <= 16; ++z)
         s.violate(z);
