@@ -41,7 +41,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-if ! start_panelsim_pty "$bin/sim/panelsim" "$work" --type 128 --firmware 104; then
+if ! start_panelsim_pty "$bin/sim/panelsim" "$work" --type 128 --firmware 104 --events 300; then
   echo "panelsim nie podał pseudoterminala." >&2
   exit 1
 fi
@@ -51,7 +51,7 @@ cat <<TEXT
 == Tolvex
 Folder programu:  $demo
 Ustawienia:       $settings
-Centrala:         panelsim (Altrina 128) na $pty, w programie port COM3
+Centrala:         panelsim (Altrina 128, 300 zdarzeń w pamięci) na $pty, w programie port COM3
 Po chwili program poprosi o hasło operatora. Użytkownicy symulowanej centrali:
   1111   Jan Kowalski (administrator, użytkownik 241)
   12345  Serwis (użytkownik 255)

@@ -27,6 +27,13 @@ bool needsSlowStart(std::uint8_t command)
     return command == 4 || (command >= 96 && command <= 103);
 }
 
+// The memory blocks a reading asks for one at a time (80 to 83, 86); the event reader's route
+// also takes event summaries, which ask for nothing.
+bool isMemoryBlock(std::uint8_t command)
+{
+    return (command >= 80 && command <= 83) || command == 86;
+}
+
 } // namespace
 
 LinkSession::LinkSession(TimerService& timers, DiagnosticsLog& log, LinkPort& port, QObject* parent)
@@ -68,13 +75,15 @@ void LinkSession::call(const Action& action)
 bool LinkSession::sendMessage(const LinkMessage& message)
 {
     ticksSinceSend_ = 0;
-    keypadBusy_ = 3;
+    ++sendCount_;
+    if (transport_->pacedByKeypad()) keypadBusy_ = 3;
     return transport_->send(message);
 }
 
 bool LinkSession::sendRaw(std::span<const std::uint8_t> bytes)
 {
     ticksSinceSend_ = 0;
+    ++sendCount_;
     return fillSlot(bytes);
 }
 
@@ -98,6 +107,7 @@ void LinkSession::useTransport(LinkTransport& transport)
         modemPort_.open = false;
     }
     transport_ = &transport;
+    heldRequest_.reset();
 }
 
 void LinkSession::useRelayLink()
@@ -172,7 +182,7 @@ void LinkSession::writerWrite()
     startResponseTimer();
     port_.write(slot_.data(), static_cast<int>(slotSize_));
     slotSize_ = 0;
-    keypadBusy_ = 2;
+    if (transport_->pacedByKeypad()) keypadBusy_ = 2;
 }
 
 void LinkSession::cancelWriter()
@@ -285,6 +295,8 @@ void LinkSession::timeOut()
     switch (linkState_) {
     case LinkState::BlockRead:
     case LinkState::EventRead:
+        readingTurn([this, reading = linkState_] { runRepeat(reading); });
+        return;
     case LinkState::Modem:
         runRepeat(linkState_);
         return;
@@ -314,6 +326,43 @@ void LinkSession::timeOut()
         return;
     }
     askKeypad();
+}
+
+template <typename Turn>
+void LinkSession::readingTurn(Turn&& turn)
+{
+    const LinkState state = linkState_;
+    const std::uint64_t sendsBefore = sendCount_;
+    turn();
+    if (sendCount_ != sendsBefore) {
+        heldRequest_.reset();
+        return;
+    }
+    // Nothing went out while the keypad was busy: the reading's repeat - what the response
+    // timer would run later - is due as soon as the keypad is ready. That holds for an answer
+    // that was cut short or named another block too: the repeat asks for the block still wanted.
+    const bool reading = state == LinkState::BlockRead || state == LinkState::EventRead;
+    if (reading && linkState_ == state && keypadBusy_ != 0 && transport_->pacedByKeypad())
+        heldRequest_ = state;
+}
+
+void LinkSession::sendHeldRequest()
+{
+    if (!heldRequest_ || keypadBusy_ != 0) return;
+    const LinkState state = *heldRequest_;
+    if (state != linkState_) {
+        heldRequest_.reset();
+        return;
+    }
+    // The connection step sends a queued command (a key of the keypad window, its keep-alive)
+    // before the reading's next request; so does the ready report.
+    if (pendingCommand_ && panelIdentified_ && kpdVersionChecked_) {
+        const std::uint64_t sendsBefore = sendCount_;
+        askKeypad();
+        if (sendCount_ != sendsBefore) return;
+    }
+    heldRequest_.reset();
+    readingTurn([this, state] { runRepeat(state); });
 }
 
 void LinkSession::runRepeat(LinkState state)
@@ -364,7 +413,10 @@ void LinkSession::feedRing(std::span<const std::uint8_t> bytes, std::size_t scan
         }
         const std::size_t stored = ring_.append(bytes);
         bytes = bytes.subspan(stored);
-        if (ring_.pending() >= scanAt) scanRing();
+        // A request held back for the keypad waits for its ready report: every piece is
+        // looked at then, so the report is seen when it arrives rather than with the next
+        // 50 bytes, which at the keypad line's pace come up to a tenth of a second later.
+        if (ring_.pending() >= scanAt || (heldRequest_ && ring_.pending() > 0)) scanRing();
     }
 }
 
@@ -389,18 +441,21 @@ void LinkSession::takeScanResult(const ScanResult& result, bool extended)
         log_.add(line);
     const bool goodFrame = result.kind == ScanKind::Message || result.kind == ScanKind::KeypadVersion;
     if (goodFrame && extended) newRsCount_ = kGoodFrameCredit;
-    if (goodFrame && result.keypadReady && (keypadBusy_ == 1 || keypadBusy_ == 2)) --keypadBusy_;
+    bool nowReady = false;
+    if (goodFrame && result.keypadReady && (keypadBusy_ == 1 || keypadBusy_ == 2)) nowReady = --keypadBusy_ == 0;
     if (result.kind == ScanKind::KeypadVersion) {
         keypadVersionText_ = result.keypadVersionText.left(255);
         kpdVersionChecked_ = true;
         log_.add(QStringLiteral("KPD VER: ") + keypadVersionText_);
-        return;
+    } else if (result.kind == ScanKind::Message) {
+        if (extended)
+            log_.add(QStringLiteral("--NEW-RS------>") + hexText(result.message.command()) +
+                     QStringLiteral(" / ") + QString::number(result.status & 63));
+        deliver(result.message, result.bodyLength);
     }
-    if (result.kind != ScanKind::Message) return;
-    if (extended)
-        log_.add(QStringLiteral("--NEW-RS------>") + hexText(result.message.command()) +
-                 QStringLiteral(" / ") + QString::number(result.status & 63));
-    deliver(result.message, result.bodyLength);
+    // The frame's own message first (it may be the answer that asks for the next block itself),
+    // then what waited for the keypad.
+    if (nowReady) sendHeldRequest();
 }
 
 void LinkSession::deliver(LinkMessage message, int bodyLengthOfMessage)
@@ -419,7 +474,12 @@ void LinkSession::deliver(LinkMessage message, int bodyLengthOfMessage)
         log_.add(QStringLiteral("_____________RX:_____") + hexText(code));
     } else if (route != LinkRoute::Ignored) {
         const MessageHandler& handler = routeHandlers_[static_cast<std::size_t>(route)];
-        if (handler) handler(message, bodyLengthOfMessage);
+        const bool readingAnswer =
+            route == LinkRoute::BlockReader || (route == LinkRoute::EventReader && isMemoryBlock(code));
+        if (handler && readingAnswer)
+            readingTurn([&] { handler(message, bodyLengthOfMessage); });
+        else if (handler)
+            handler(message, bodyLengthOfMessage);
     }
     // Over the modem every answer is followed by the next poll.
     if (modemLink()) askKeypad();
@@ -557,6 +617,7 @@ void LinkSession::closePort(PortSettingsRecord& record)
     cancelProbes();
     cancelWriter();
     slotSize_ = 0;
+    heldRequest_.reset();
     port_.close();
     record.open = false;
     Q_EMIT portClosed();

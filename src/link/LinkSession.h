@@ -123,10 +123,21 @@ public:
 
     // ---- Pacing of the keypad link ----
     // 3 while a message waits to be written, 2 after the write, one less with each keypad-ready
-    // report while 1 or 2. Nothing new is sent while it is not 0.
+    // report while 1 or 2. Nothing new is sent while it is not 0. Only the keypad link counts:
+    // the relay and the modem do not pace by the keypad, so there it stays 0 and a reading's
+    // next request goes out with its answer (over the relay: with the next poll).
     int keypadBusy() const { return keypadBusy_; }
     // The links that do not pace by the keypad's ready reports (modem, relay) send at once.
     void releaseKeypadPacing() { keypadBusy_ = 0; }
+    // A reading (LinkState BlockRead or EventRead) whose turn - an answer of its own or its
+    // repeat - sent nothing because the keypad had not reported ready yet has its next request
+    // held back. The session runs the repeat of that state the moment a ready report brings the
+    // counter to 0, instead of leaving it to the response timer (which the next connection step
+    // starts, or which the reading restarted). A command queued for askKeypad goes first, as the
+    // connection step sends it before the reading's request; the reading follows at the next
+    // ready report. Whatever else keeps the reading back (a keypad key pressed within 5 s) still
+    // does, since the reading itself refuses then.
+    std::optional<LinkState> heldRequest() const { return heldRequest_; }
 
     // ---- The panel ----
     bool panelIdentified() const { return panelIdentified_; }
@@ -264,6 +275,12 @@ private:
     void sendProbe();
     void cancelProbes();
     void runRepeat(LinkState state);
+    // Runs a reading's turn (its answer handler or its repeat) and notes whether it left its
+    // next request held back by the keypad's pacing.
+    template <typename Turn>
+    void readingTurn(Turn&& turn);
+    // A ready report brought the counter to 0: the queued command or the held-back request.
+    void sendHeldRequest();
     void onlinePoll();
     static void call(const Action& action);
 
@@ -284,6 +301,10 @@ private:
     int newRsCount_ = 0;
     QString keypadVersionText_;
     int keypadBusy_ = 0;
+    std::optional<LinkState> heldRequest_;
+    // Messages and frames handed to the transport so far: a reading's turn that leaves it
+    // unchanged sent nothing.
+    std::uint64_t sendCount_ = 0;
     bool panelIdentified_ = false;
     bool offline_ = false;
     bool terminalOn_ = false;
