@@ -121,6 +121,11 @@ Program::Program(TimerService& timers, LinkPort& port, ProgramSetup setup, Progr
 
     connect(this, &Program::milestone, log_.get(), &DiagnosticsLog::add);
 
+    // The event texts come from their own library, so that another edition can replace it; the
+    // program works without it and says once why the events show only their class and code.
+    eventTexts_ = EventTextLibrary::load();
+    if (!eventTexts_.loaded()) log_->add(eventTexts_.loadError());
+
     help_ = std::make_unique<ProgramHelp>(setup_.helpFolder, services_.openUrl);
     if (QCoreApplication::instance() != nullptr)
         QCoreApplication::instance()->installEventFilter(help_.get());

@@ -3,6 +3,7 @@
 #include "BarIcons.h"
 #include "ConnectionSettings.h"
 #include "DialogServices.h"
+#include "EventTextLibrary.h"
 #include "MainSettings.h"
 #include "WindowTable.h"
 #include "MenuRules.h"
@@ -166,6 +167,8 @@ public:
     AboutWindow& splash() const { return *aboutWindow_; }
     PasswordWindow& passwordWindow() const { return *passwordWindow_; }
     ProgramHelp& help() const { return *help_; }
+    // The event-text library bound at start (not loaded: every event shows as its class and code).
+    const EventTextLibrary& eventTexts() const { return eventTexts_; }
     // Map windows of the open system by name (none until the maps arrive).
     QStringList mapWindowNames() const { return {}; }
     bool alarmsListed() const;
@@ -223,6 +226,7 @@ private:
     std::unique_ptr<DiagnosticsLog> log_;
     std::unique_ptr<Workstation> ws_;
     std::unique_ptr<ProgramHelp> help_;
+    EventTextLibrary eventTexts_;
 
     std::vector<QWidget*> windows_;
     MainBar* bar_ = nullptr;

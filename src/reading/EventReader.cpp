@@ -8,6 +8,11 @@
 #include "TimerService.h"
 #include "SystemModel.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTime>
+
 #include <algorithm>
 #include <cstdlib>
 
@@ -38,6 +43,35 @@ int bcd(std::uint8_t b)
 QString hex(std::int64_t v)
 {
     return QString::number(v, 16).toUpper();
+}
+
+[[maybe_unused]] const char* stateText(EventReader::State state)
+{
+    switch (state) {
+    case EventReader::State::LastEvent:
+        return "_OstZda";
+    case EventReader::State::PreviousEvents:
+        return "_PrevZda";
+    case EventReader::State::Start:
+        return "_Start";
+    case EventReader::State::Continue:
+        return "_Dalej";
+    }
+    return "?";
+}
+
+// The service build's trace: one line per step in "tvex.log" beside the program, the time of
+// day first. The delivered program compiles it away.
+void trace([[maybe_unused]] const char* routine, [[maybe_unused]] EventReader::State state)
+{
+#ifdef TOLVEX_EVENT_TRACE
+    const QString folder = QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QDir::currentPath();
+    QFile file(QDir(folder).filePath(QStringLiteral("tvex.log")));
+    if (!file.open(QIODevice::Append | QIODevice::Text)) return;
+    file.write((QTime::currentTime().toString(QStringLiteral("HH:mm:ss.zzz")) + QStringLiteral(":  ") +
+                QLatin1String(routine) + QStringLiteral(" -  ") + QLatin1String(stateText(state)) + QLatin1Char('\n'))
+                   .toUtf8());
+#endif
 }
 
 } // namespace
@@ -106,6 +140,7 @@ void EventReader::readEvent()
         return;
     }
     session_.setLinkState(LinkState::EventRead);
+    trace("ReadEvent", state_);
 
     if (table_.head() == -1) {
         table_.setGeometry(geometry());
@@ -162,6 +197,7 @@ void EventReader::readEvent()
 
 bool EventReader::nextEventBlock(EventGeometry::Block& block)
 {
+    trace("NextEventBlock", state_);
     const EventGeometry g = table_.geometry();
     const std::int32_t last = g.last();
     const int slotCount = std::min(g.slotCount(), EventTable::kSlots);
@@ -260,6 +296,7 @@ void EventReader::endPassInAnswer()
 
 void EventReader::onBlockMessage(const LinkMessage& m)
 {
+    trace("RxEvent", state_);
     session_.stopResponseTimer();
     if (!progress_.running) return;
     if (m.size() < kAnswerSize) {
@@ -471,6 +508,7 @@ void EventReader::interrupt(bool saveWhatWasRead)
 
 void EventReader::loadArchive()
 {
+    trace("NLoadPrevEventFile", state_);
     const EventGeometry g = table_.geometry();
     table_.clearEvents();
     prevAddress_ = -1;
@@ -516,6 +554,7 @@ void EventReader::loadArchive()
 
 void EventReader::saveArchive()
 {
+    trace("NSaveEventFile", state_);
     const QString path = host_->archivePath();
     if (path.isEmpty()) return;
     log_.add(QStringLiteral("EV: opening file for save"));
