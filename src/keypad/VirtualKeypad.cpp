@@ -1,5 +1,7 @@
 #include "VirtualKeypad.h"
 
+#include "ByteText.h"
+
 #include "Cp1250.h"
 #include "DiagnosticsLog.h"
 #include "KeypadCharacters.h"
@@ -56,12 +58,6 @@ constexpr std::uint8_t kTerminalClearCode = 153;
 constexpr std::size_t kSettingsLength = 28;
 constexpr int kIdleColonPosition = 13;
 
-int bcd(std::uint8_t b)
-{
-    const int hi = b >> 4;
-    const int lo = b & 0x0F;
-    return hi > 9 || lo > 9 ? -1 : hi * 10 + lo;
-}
 
 } // namespace
 
@@ -261,12 +257,12 @@ int VirtualKeypad::clockFormat() const
 
 QDateTime VirtualKeypad::statusClock(const StatusBlock& block)
 {
-    const int second = bcd(block[0]);
-    const int minute = bcd(block[1]);
-    const int hour = bcd(block[2]);
-    const int day = bcd(block[3] & 0x3F);
-    const int month = bcd(block[4]);
-    const int year = bcd(block[5]);
+    const int second = bcdValue(block[0]);
+    const int minute = bcdValue(block[1]);
+    const int hour = bcdValue(block[2]);
+    const int day = bcdValue(block[3] & 0x3F);
+    const int month = bcdValue(block[4]);
+    const int year = bcdValue(block[5]);
     if (second < 0 || minute < 0 || hour < 0 || day < 0 || month < 0 || year < 0) return {};
     const QDate date(block[5] >= 0x90 ? 1900 + year : 2000 + year, month, day);
     const QTime time(hour, minute, second);

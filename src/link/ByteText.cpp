@@ -67,6 +67,13 @@ std::size_t dropFront(std::span<std::uint8_t> buffer, std::size_t position, std:
     return kept;
 }
 
+int bcdValue(std::uint8_t b)
+{
+    const int hi = b >> 4;
+    const int lo = b & 0x0F;
+    return hi > 9 || lo > 9 ? -1 : hi * 10 + lo;
+}
+
 QString hexDump(std::span<const std::uint8_t> bytes)
 {
     QString out;

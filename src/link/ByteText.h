@@ -31,6 +31,9 @@ std::size_t findPattern(std::span<const std::uint8_t> pattern, std::span<const s
 // removes nothing. A count larger than the buffer is taken as the buffer's size.
 [[nodiscard]] std::size_t dropFront(std::span<std::uint8_t> buffer, std::size_t position, std::size_t count);
 
+// The value of a packed BCD byte (0x26 is 26); -1 when a nibble is not a decimal digit.
+int bcdValue(std::uint8_t b);
+
 // Each byte as two hexadecimal digits followed by one blank: "FF 99 ".
 QString hexDump(std::span<const std::uint8_t> bytes);
 

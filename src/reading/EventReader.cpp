@@ -1,5 +1,6 @@
 #include "EventReader.h"
 
+#include "ByteText.h"
 #include "DiagnosticsLog.h"
 #include "EventArchive.h"
 #include "LinkMessage.h"
@@ -35,9 +36,10 @@ constexpr std::size_t kYear = 22;
 constexpr std::int32_t kSmallLastArchived = 0xFFFF;
 constexpr std::int32_t kLargeLastArchived = 0x2FFFF;
 
+// A year byte that is no BCD counts as 0, as a panel that has not set its clock reports.
 int bcd(std::uint8_t b)
 {
-    return (b >> 4) * 10 + (b & 0x0F);
+    return std::max(0, bcdValue(b));
 }
 
 QString hex(std::int64_t v)

@@ -5,6 +5,7 @@
 #include "FakeLinkPort.h"
 #include "LinkSession.h"
 #include "ModemFrame.h"
+#include "ModemReadFrame.h"
 #include "SystemModel.h"
 #include "TimerService.h"
 
@@ -32,28 +33,9 @@ protected:
         reader.startPass();
     }
 
-    // An rd answer carrying one block: the block word, the 32 data bytes, their XOR and sum.
     Bytes readFrame(std::uint16_t word, const std::array<std::uint8_t, 32>& data, int xorError = 0) const
     {
-        Bytes f(46, 0);
-        f[0] = 0x01;
-        f[1] = 0x01;
-        f[2] = 'r';
-        f[3] = 'd';
-        f[5] = static_cast<std::uint8_t>(word >> 8);
-        f[6] = static_cast<std::uint8_t>(word & 0xFF);
-        std::uint8_t x = 0;
-        std::uint8_t sum = 0;
-        for (std::size_t i = 0; i < 32; ++i) {
-            f[10 + i] = data[i];
-            x ^= data[i];
-            sum = static_cast<std::uint8_t>(sum + data[i]);
-        }
-        f[42] = static_cast<std::uint8_t>(x + xorError);
-        f[43] = sum;
-        f[45] = 0xFF;
-        scramble(f, 0x33, session.modem().scrambler());
-        return f;
+        return test::modemReadFrame(word, data, session.modem().scrambler(), 0x33, xorError);
     }
 
     // The head block of a 24 whose next event goes to `head`, in year `century` `year`.

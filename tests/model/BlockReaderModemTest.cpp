@@ -4,6 +4,7 @@
 #include "BlockPanelFixture.h"
 
 #include "ModemFrame.h"
+#include "ModemReadFrame.h"
 
 namespace tolvex::test {
 namespace {
@@ -25,33 +26,13 @@ protected:
         reader.markIdentifierVerified();
     }
 
-    // An "rd" answer as the panel sends it: head with the block word, 32 data bytes, their XOR
-    // and sum, the envelope check and the end byte, scrambled with the seed.
+    // An "rd" answer of one block whose bytes count up from `fill`.
     Bytes readFrame(std::uint16_t word, std::uint8_t fill, std::uint8_t seed = 0x5A, int sumError = 0) const
     {
-        Bytes f(BlockReader::kReadFrameSize, 0);
-        f[0] = 0x01;
-        f[1] = 0x01;
-        f[2] = 'r';
-        f[3] = 'd';
-        f[5] = static_cast<std::uint8_t>(word >> 8);
-        f[6] = static_cast<std::uint8_t>(word & 0xFF);
-        std::uint8_t x = 0;
-        std::uint8_t sum = 0;
-        for (std::size_t i = 0; i < 32; ++i) {
-            f[10 + i] = static_cast<std::uint8_t>(fill + i);
-            x ^= f[10 + i];
-            sum = static_cast<std::uint8_t>(sum + f[10 + i]);
-        }
-        f[42] = x;
-        f[43] = static_cast<std::uint8_t>(sum + sumError);
-        std::uint8_t check = 0;
-        for (std::size_t i = 0; i < 44; ++i)
-            check ^= f[i];
-        f[44] = check;
-        f[45] = 0xFF;
-        scramble(f, seed, session.modem().scrambler());
-        return f;
+        std::array<std::uint8_t, 32> data{};
+        for (std::size_t i = 0; i < data.size(); ++i)
+            data[i] = static_cast<std::uint8_t>(fill + i);
+        return modemReadFrame(word, data, session.modem().scrambler(), seed, 0, sumError);
     }
 
     // The block words of the "RD" requests written so far.
