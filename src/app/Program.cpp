@@ -21,6 +21,12 @@
 #include "NamesWindow.h"
 #include "AboutWindow.h"
 #include "AlarmWindow.h"
+#include "EventFilterWindow.h"
+#include "EventListWindow.h"
+#include "EventPrintText.h"
+#include "EventPrinting.h"
+#include "PrintWindow.h"
+#include "ServiceOptionsDialog.h"
 #include "SoundPlayer.h"
 #include "TroublesWindow.h"
 #include "SystemsDialog.h"
@@ -36,6 +42,8 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QProcess>
+#include <QPrinter>
+#include <QPrinterInfo>
 #include <QProgressBar>
 #include <QSystemTrayIcon>
 #include <QToolButton>
@@ -134,6 +142,7 @@ Program::Program(TimerService& timers, LinkPort& port, ProgramSetup setup, Progr
     wireBar();
     wireWorkstation();
     wireAlarms();
+    wireEventWindows();
     wireTray();
 
     idleTimer_ = std::make_unique<Timer>(timers_, kIdleTickMs, [this] { tick(); });
@@ -206,6 +215,24 @@ QWidget* Program::createWindow(WindowId id)
         return tcpStatus_ = new RelayStatusWindow(ws_->relay);
     case WindowId::Alarm:
         return alarm_ = new AlarmWindow(ws_->model, ws_->live, timers_);
+    case WindowId::Events:
+        eventList_ = new EventListWindow(ws_->events, ws_->model, eventTexts_);
+        eventList_->setDialogs(services_.dialogs);
+        eventList_->setPositionStore(&store_);
+        return eventList_;
+    case WindowId::EventFilter:
+        return eventFilter_ = new EventFilterWindow(ws_->model);
+    case WindowId::ServiceOptions:
+        serviceOptions_ = new ServiceOptionsDialog(settings_, store_, ws_->model);
+        serviceOptions_->setDialogs(services_.dialogs);
+        serviceOptions_->setEventReadIntervalHandler([this](int ms) { eventTimer_->setInterval(ms); });
+        serviceOptions_->setExclusiveHandler([this](bool on) { setExclusive(on); });
+        serviceOptions_->setPrintNowHandler([this] { printLastHours(); });
+        return serviceOptions_;
+    case WindowId::Print:
+        print_ = new PrintWindow(ws_->model, eventTexts_);
+        print_->setClock([this] { return timers_.currentDateTime(); });
+        return print_;
     case WindowId::Troubles:
         return troubles_ = new TroublesWindow(ws_->troubles, timers_);
     default:
@@ -279,10 +306,7 @@ void Program::wireBar()
     connect(m.hide, &QAction::triggered, this, &Program::hideOrShowBar);
     connect(m.stayOnTop, &QAction::toggled, bar_, &MainBar::setStayOnTop);
     connect(m.linkSettings, &QAction::triggered, this, [this] { openConnectionSettings(-1, false); });
-    connect(m.options, &QAction::triggered, this, [this] {
-        showWindow(WindowId::ServiceOptions);
-        settings_.save(store_);
-    });
+    connect(m.options, &QAction::triggered, this, &Program::openServiceOptions);
     connect(m.savePositions, &QAction::triggered, this, &Program::savePositions);
     connect(m.maps, &QAction::triggered, this, [this] { showWindow(WindowId::Maps); });
     connect(m.names, &QAction::triggered, this, [this] {
@@ -320,6 +344,9 @@ void Program::wireWorkstation()
     });
     connect(&ws_->blocks, &BlockReader::progressChanged, this, &Program::updateProgress);
     connect(&ws_->events, &EventReader::progressChanged, this, &Program::updateProgress);
+    outputs_ = std::make_unique<EventOutputs>(store_, ws_->model, eventTexts_);
+    outputs_->setBeep(services_.dialogs.beep);
+    connect(&ws_->events, &EventReader::archiveSaved, this, &Program::runEventOutputs);
     connect(&ws_->events, &EventReader::passEnded, this, [this] {
         eventTimer_->setInterval(std::max(1, settings_.autoEventReadSeconds) * 1000);
         eventTimer_->start();
@@ -397,6 +424,26 @@ void Program::wireAlarms()
     troubles_->setPositionStore(&store_);
 }
 
+void Program::wireEventWindows()
+{
+    EventListWindow::Hooks hooks;
+    hooks.refresh = [this] { ws_->startEventPassIfIdle(); };
+    hooks.autoRefreshStopped = [this](bool stopped) { ws_->setAutoRefreshStopped(stopped); };
+    hooks.storedColours = [this] { return settings_.eventsInColour; };
+    hooks.storeColours = [this](bool on) {
+        settings_.eventsInColour = on;
+        settings_.save(store_);
+    };
+    eventList_->setHooks(std::move(hooks));
+    eventList_->setFilterWindow(eventFilter_);
+    connect(eventList_, &EventListWindow::printRequested, this,
+            [this](int firstSlot, int lastSlot, const QString& name, const QString& caption) {
+                print_->setEvents(&ws_->events.table(), firstSlot, lastSlot, name, caption);
+                print_->setWindowModality(Qt::ApplicationModal);
+                showWindow(WindowId::Print);
+            });
+}
+
 void Program::updateSystemStatePicture()
 {
     using Picture = BarIcons::SystemStatePicture;
@@ -461,6 +508,8 @@ void Program::tick()
 {
     if (closed_) return;
     ++ticks_;
+    if (ticks_ % 30 == 0 && dailyPrintout_.check(timers_.currentDateTime().time(), settings_.dailyPrintoutTime))
+        printLastHours();
     showPendingMessages();
     watchMilestones();
 
@@ -553,6 +602,42 @@ QString Program::eventInterruptQuestion()
            QStringLiteral("TAK - zdarzenia zostaną odczytane później,") + QLatin1Char('\r') +
            QStringLiteral("NIE - przerwij i zapisz, starsze nieodczytane zdarzenia nie będą mogły być ") +
            QStringLiteral("ponownie odczytane.");
+}
+
+void Program::openServiceOptions()
+{
+    serviceOptions_->setSystemDataFile(currentFolder_.isEmpty() ? QString()
+                                                                : QDir(currentSystemPath()).filePath(kSystemFile));
+    serviceOptions_->reload();
+    // The dialog saves the main settings and the alarm texts when it closes.
+    serviceOptions_->setWindowModality(Qt::ApplicationModal);
+    showWindow(WindowId::ServiceOptions);
+}
+
+void Program::runEventOutputs()
+{
+    EventOutputOptions options;
+    options.textFilePath = ws_->model.readText(workstation::kEventTextFile, workstation::kTextWidth);
+    options.accessEventsOnly = settings_.accessEventsOnly;
+    options.printoutPort = settings_.continuousPrintoutPort;
+    options.systemFolder = currentSystemPath();
+    outputs_->run(ws_->events.table(), options);
+}
+
+void Program::printLastHours()
+{
+    // The list is prepared from the archive unless a pass is filling it.
+    if (!ws_->events.passRunning()) ws_->events.loadArchive();
+    const QDateTime now = timers_.currentDateTime();
+    const int hours = settings_.dailyPrintoutHours;
+    const QStringList lines = eventprint::lastHoursLines(ws_->events.table(), now, hours, ws_->model, eventTexts_);
+    QPrinter printer;
+    // A printer that no longer exists leaves the system's default one.
+    if (!settings_.dailyPrintoutPrinter.isEmpty() && !QPrinterInfo::printerInfo(settings_.dailyPrintoutPrinter).isNull())
+        printer.setPrinterName(settings_.dailyPrintoutPrinter);
+    printLines(printer, lines, systemName().left(static_cast<int>(workstation::kSystemNameWidth)),
+               QStringLiteral("ostatnie ") + QString::number(hours) + QStringLiteral(" godz."),
+               eventprint::printedAtText(now));
 }
 
 void Program::openEventList()

@@ -3,6 +3,7 @@
 #include "BarIcons.h"
 #include "ConnectionSettings.h"
 #include "DialogServices.h"
+#include "EventOutputs.h"
 #include "EventTextLibrary.h"
 #include "MainSettings.h"
 #include "WindowTable.h"
@@ -43,6 +44,11 @@ class AboutWindow;
 class SystemsDialog;
 class AlarmWindow;
 class TroublesWindow;
+class ServiceOptionsDialog;
+class EventListWindow;
+class EventFilterWindow;
+class PrintWindow;
+class EventOutputs;
 class Workstation;
 struct ConnectChoice;
 
@@ -209,6 +215,11 @@ private:
     void watchMilestones();
     void openKeypadWindow();
     void openEventList();
+    void openServiceOptions();
+    void wireEventWindows();
+    void runEventOutputs();
+    // The automatic printout of the last hours ("Drukuj teraz" and the daily time).
+    void printLastHours();
     void showWindow(WindowId id);
     void wireAlarms();
     void updateSystemStatePicture();
@@ -238,6 +249,12 @@ private:
     SystemsDialog* systemsDialog_ = nullptr;
     RelayStatusWindow* tcpStatus_ = nullptr;
     AlarmWindow* alarm_ = nullptr;
+    ServiceOptionsDialog* serviceOptions_ = nullptr;
+    EventListWindow* eventList_ = nullptr;
+    EventFilterWindow* eventFilter_ = nullptr;
+    PrintWindow* print_ = nullptr;
+    std::unique_ptr<EventOutputs> outputs_;
+    DailyPrintoutSchedule dailyPrintout_;
     TroublesWindow* troubles_ = nullptr;
     // What the "Stan systemu" button shows: the alarm window's blink phase, the troubles listed.
     bool alarmPicture_ = false;

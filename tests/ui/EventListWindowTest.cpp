@@ -1,0 +1,278 @@
+// The event list and filter windows on the offscreen platform: what the list shows of the archive,
+// how the filter narrows it, and what the buttons ask of the program.
+#include "EventArchive.h"
+#include "EventFilterWindow.h"
+#include "EventListWindow.h"
+#include "EventReader.h"
+#include "EventTextLibrary.h"
+
+#include "DiagnosticsLog.h"
+#include "FakeLinkPort.h"
+#include "LinkSession.h"
+#include "SystemModel.h"
+#include "TimerService.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QTableView>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace tolvex {
+namespace {
+
+struct ArchiveHost : EventReaderHost
+{
+    QString path;
+    QString archivePath() const override { return path; }
+};
+
+// An event of class c, day d of June 2024, both statuses final, at the given address.
+EventRecord event(std::int32_t address, int eventClass, int day, int area = 1)
+{
+    EventRecord r;
+    r.address = address;
+    r.entry = {0x0F, static_cast<std::uint8_t>((eventClass << 5) | day), 0x62, 0x58, 0x00, 0x01, 0x00,
+               static_cast<std::uint8_t>((area - 1) << 5)};
+    r.year = {0, 20, 24};
+    return r;
+}
+
+class EventListWindowFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        host.path = dir.filePath(QStringLiteral("Std.nev"));
+        reader.setHost(&host);
+        reader.table().setGeometry(EventGeometry::of(model.layout(), model.largePanel()));
+        errors.error = [this](QWidget*, const QString& text) { shownErrors << text; };
+        window.setDialogs(errors);
+        window.setFilterWindow(&filter);
+    }
+
+    // `count` events, oldest first in the file; the newest of class newestClass.
+    void writeArchive(const std::vector<EventRecord>& records) { ASSERT_TRUE(EventArchive::write(host.path, records)); }
+
+    std::vector<EventRecord> ring(int count)
+    {
+        std::vector<EventRecord> records;
+        for (int i = 0; i < count; ++i)
+            records.push_back(event(0x4000 + 8 * i, i % 8, 1 + i % 28));
+        return records;
+    }
+
+    QString cell(int row, int column) const
+    {
+        return window.listModel()->index(row, column).data().toString();
+    }
+
+    VirtualTimerService timers;
+    DiagnosticsLog log;
+    test::FakeLinkPort port{timers};
+    LinkSession session{timers, log, port};
+    SystemModel model;
+    EventReader reader{model, session, timers, log};
+    EventTextLibrary library;
+    QTemporaryDir dir;
+    ArchiveHost host;
+    DialogServices errors;
+    QStringList shownErrors;
+    EventListWindow window{reader, model, library};
+    EventFilterWindow filter{model};
+};
+
+TEST_F(EventListWindowFixture, ShowingLaysTheArchiveIntoTheListNewestFirst)
+{
+    writeArchive(ring(3));
+    window.show();
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Lista zdarzeń : wszystkie zdarzenia"));
+    EXPECT_TRUE(cell(0, kColDescription).contains(QStringLiteral("POCZĄTEK PAMIĘCI ZDARZEŃ")));
+    EXPECT_EQ(cell(1, kColNumber), QStringLiteral("1"));
+    EXPECT_EQ(cell(1, kColAddress), QStringLiteral("4010"));
+    EXPECT_EQ(cell(3, kColAddress), QStringLiteral("4000"));
+    EXPECT_EQ(cell(4, kColNumber), QString());
+    EXPECT_GE(window.listModel()->rowCount(), EventListModel::kMinimumRows);
+    for (int c = 0; c < kEventListColumns; ++c)
+        EXPECT_EQ(window.grid()->columnWidth(c), EventListWindow::kColumnWidths[static_cast<std::size_t>(c)]);
+}
+
+TEST_F(EventListWindowFixture, ALongListFormatsOnlyTheRowsOnScreen)
+{
+    writeArchive(ring(20000));
+    window.resize(900, 400);
+    window.show();
+    ASSERT_GE(window.listModel()->rowCount(), 20000);
+    (void)window.grid()->viewport()->grab();
+    const int first = window.listModel()->formatCount();
+    EXPECT_GT(first, 0);
+    EXPECT_LT(first, 200);
+    window.grid()->scrollTo(window.listModel()->index(15000, 0));
+    (void)window.grid()->viewport()->grab();
+    (void)window.grid()->viewport()->grab();
+    EXPECT_LT(window.listModel()->formatCount() - first, 200);
+    EXPECT_EQ(cell(15000, kColNumber), QStringLiteral("15000"));
+}
+
+TEST_F(EventListWindowFixture, ColoursFollowTheBoxAndTheStoredSetting)
+{
+    writeArchive({event(0x4000, 2, 3), event(0x4008, 5, 4)});
+    bool stored = true;
+    std::vector<bool> saved;
+    EventListWindow::Hooks hooks;
+    hooks.storedColours = [&] { return stored; };
+    hooks.storeColours = [&](bool on) { saved.push_back(on); };
+    window.setHooks(hooks);
+    window.show();
+    EXPECT_TRUE(window.coloursBox()->isChecked());
+    EXPECT_TRUE(saved.empty());
+    const auto colour = [this](int row, int column) {
+        return window.listModel()->index(row, column).data(Qt::ForegroundRole).value<QColor>();
+    };
+    EXPECT_EQ(colour(1, kColDescription), QColor(Qt::yellow));
+    EXPECT_EQ(colour(2, kColSource), QColor(Qt::green));
+    EXPECT_EQ(colour(2, kColDate), QColor(Qt::lightGray));
+    EXPECT_EQ(colour(0, kColDescription), QColor(Qt::lightGray));
+    EXPECT_EQ(colour(1, kColNumber), QColor(Qt::black));
+
+    window.coloursBox()->click();
+    EXPECT_EQ(saved, std::vector<bool>{false});
+    EXPECT_FALSE(window.listModel()->index(1, kColDescription).data(Qt::ForegroundRole).isValid());
+}
+
+TEST_F(EventListWindowFixture, ButtonsAskTheProgram)
+{
+    writeArchive(ring(6));
+    int refreshes = 0;
+    std::vector<bool> stopped;
+    EventListWindow::Hooks hooks;
+    hooks.refresh = [&] { ++refreshes; };
+    hooks.autoRefreshStopped = [&](bool on) { stopped.push_back(on); };
+    window.setHooks(hooks);
+    window.show();
+    EXPECT_EQ(stopped, std::vector<bool>{false});
+
+    window.refreshButton()->click();
+    EXPECT_EQ(refreshes, 1);
+    window.autoRefreshBox()->click();
+    EXPECT_EQ(refreshes, 1);
+    window.autoRefreshBox()->click();
+    EXPECT_EQ(refreshes, 2);
+    EXPECT_EQ(stopped, (std::vector<bool>{false, true, false}));
+
+    QSignalSpy print(&window, &EventListWindow::printRequested);
+    window.grid()->selectRow(2);
+    window.grid()->selectionModel()->select(window.listModel()->index(4, 0),
+                                            QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    window.printButton()->click();
+    ASSERT_EQ(print.count(), 1);
+    EXPECT_EQ(print[0][0].toInt(), 2);
+    EXPECT_EQ(print[0][1].toInt(), 4);
+    EXPECT_EQ(print[0][3].toString(), window.windowTitle());
+
+    window.selectButton()->click();
+    EXPECT_TRUE(filter.isVisible());
+}
+
+TEST_F(EventListWindowFixture, FilterNarrowsTheListAndAllRestoresIt)
+{
+    writeArchive({event(0x4000, 0, 3, 1), event(0x4008, 2, 4, 2), event(0x4010, 5, 5, 1), event(0x4018, 2, 6, 1)});
+    window.show();
+    window.selectButton()->click();
+    filter.classBox(0)->setChecked(false);
+    filter.classBox(5)->setChecked(false);
+    filter.toggleArea(0);
+    filter.selectButton()->click();
+
+    EXPECT_FALSE(filter.isVisible());
+    EXPECT_TRUE(window.filterActive());
+    EXPECT_TRUE(window.windowTitle().startsWith(QStringLiteral("Zdarzenia wybrane: ")));
+    EXPECT_TRUE(window.windowTitle().contains(QStringLiteral("Partycja:1 "))) << window.windowTitle().toStdString();
+    EXPECT_EQ(cell(1, kColAddress), QStringLiteral("4018"));
+    EXPECT_EQ(cell(2, kColAddress), QString());
+
+    // Showing the list again (and the end of a pass) applies the filter again.
+    window.hide();
+    window.show();
+    EXPECT_EQ(cell(1, kColAddress), QStringLiteral("4018"));
+    EXPECT_EQ(cell(2, kColAddress), QString());
+
+    filter.allButton()->click();
+    EXPECT_FALSE(window.filterActive());
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Lista zdarzeń : wszystkie zdarzenia"));
+    EXPECT_EQ(cell(4, kColAddress), QStringLiteral("4000"));
+}
+
+TEST_F(EventListWindowFixture, BadDatesShowTheErrorAndListEverything)
+{
+    writeArchive(ring(4));
+    window.show();
+    window.selectButton()->click();
+    EXPECT_EQ(filter.fromField()->text(), filter.toField()->text());
+    filter.dateBox()->setChecked(true);
+    filter.fromField()->setText(QStringLiteral("20-06-2024"));
+    filter.toField()->setText(QStringLiteral("10-06-2024"));
+    filter.selectButton()->click();
+    EXPECT_EQ(shownErrors, QStringList{kBadDateText});
+    EXPECT_TRUE(filter.isVisible());
+    EXPECT_FALSE(window.filterActive());
+    EXPECT_EQ(window.windowTitle(), kAllEventsCaption);
+    EXPECT_EQ(cell(4, kColAddress), QStringLiteral("4000"));
+}
+
+TEST_F(EventListWindowFixture, FilterDatesStartAtTheProgramsStartAndReadBack)
+{
+    for (const QDate date : {QDate(2024, 6, 5), QDate(2024, 12, 31), QDate(2024, 6, 1)}) {
+        filter.setStartDate(date);
+        filter.show();
+        EXPECT_EQ(readEventDate(filter.fromField()->text()), date.year() * 10000 + date.month() * 100 + date.day())
+            << filter.fromField()->text().toStdString();
+        filter.close();
+    }
+}
+
+TEST_F(EventListWindowFixture, FilterGridsToggleAndBulkSelect)
+{
+    filter.show();
+    filter.partitionsButton()->setChecked(true);
+    EXPECT_FALSE(filter.areaGrid()->isEnabled());
+    EXPECT_TRUE(filter.partitionGrid()->isEnabled());
+
+    filter.togglePartition(8);
+    filter.togglePartition(31);
+    EXPECT_EQ(filter.settings().partitions, (std::array<std::uint8_t, 4>{0x00, 0x01, 0x00, 0x80}));
+    EXPECT_EQ(filter.partitionGrid()->item(1, 0)->background().color(), EventFilterWindow::kSelectedColour);
+    filter.bulkSelect(true, EventFilterWindow::Bulk::Invert);
+    EXPECT_EQ(filter.settings().partitions, (std::array<std::uint8_t, 4>{0xFF, 0xFE, 0xFF, 0x7F}));
+    filter.bulkSelect(true, EventFilterWindow::Bulk::None);
+    EXPECT_FALSE(filter.settings().anyPartition());
+
+    filter.areasButton()->setChecked(true);
+    filter.areaGrid()->setFocus();
+    filter.areaGrid()->setCurrentCell(0, 2);
+    QTest::keyClick(filter.areaGrid(), Qt::Key_Space);
+    EXPECT_EQ(filter.settings().areas, 0x04);
+    filter.bulkSelect(false, EventFilterWindow::Bulk::All);
+    EXPECT_EQ(filter.settings().areas, 0xFF);
+    // Out-of-range cells are ignored.
+    filter.toggleArea(8);
+    filter.togglePartition(-1);
+    EXPECT_EQ(filter.settings().areas, 0xFF);
+
+    filter.textMode()->setCurrentIndex(2);
+    EXPECT_EQ(filter.textLabel()->text(), QStringLiteral("zawierających tekst:"));
+    filter.textMode()->setCurrentIndex(1);
+    EXPECT_EQ(filter.textLabel()->text(), QStringLiteral(" zawierające tekst: "));
+}
+
+} // namespace
+} // namespace tolvex
