@@ -6,6 +6,10 @@
 #include "AboutWindow.h"
 #include "SystemsDialog.h"
 #include "AlarmWindow.h"
+#include "EventArchive.h"
+#include "EventFilterWindow.h"
+#include "EventListWindow.h"
+#include "ServiceOptionsDialog.h"
 #include "TroublesWindow.h"
 #include "Workstation.h"
 
@@ -83,7 +87,80 @@ ScreenshotTour::ScreenshotTour(Program& program, QString folder, QObject* parent
         showTroublesExample();
     });
     steps_.push_back([this] { save(&program_.troublesWindow(), QStringLiteral("troubles-window")); });
-    steps_.push_back([this] { program_.troublesWindow().close(); });
+    steps_.push_back([this] {
+        program_.troublesWindow().close();
+        showEventsExample();
+    });
+    steps_.push_back([this] {
+        auto* list = qobject_cast<EventListWindow*>(program_.window(WindowId::Events));
+        save(list, QStringLiteral("event-list"));
+        if (list != nullptr) list->coloursBox()->setChecked(true);
+    });
+    steps_.push_back([this] {
+        auto* list = qobject_cast<EventListWindow*>(program_.window(WindowId::Events));
+        save(list, QStringLiteral("event-list-colours"));
+        if (list != nullptr) list->selectButton()->click();
+    });
+    steps_.push_back([this] {
+        save(program_.window(WindowId::EventFilter), QStringLiteral("event-filter"));
+        program_.window(WindowId::EventFilter)->close();
+        program_.window(WindowId::Events)->close();
+        program_.window(WindowId::ServiceOptions)->show();
+    });
+    steps_.push_back([this] {
+        QWidget* options = program_.window(WindowId::ServiceOptions);
+        save(options, QStringLiteral("service-options-1"));
+        if (auto* dialog = qobject_cast<ServiceOptionsDialog*>(options)) dialog->pages()->setCurrentIndex(1);
+    });
+    steps_.push_back([this] {
+        QWidget* options = program_.window(WindowId::ServiceOptions);
+        save(options, QStringLiteral("service-options-2"));
+        options->hide();
+    });
+}
+
+// The event list needs an archive: the example house's last day, written into a folder of the
+// tour's own, which the workstation then treats as the open system's.
+void ScreenshotTour::showEventsExample()
+{
+    Workstation& ws = program_.workstation();
+    exampleFolder_ = std::make_unique<QTemporaryDir>();
+    ws.setSystemFolder(exampleFolder_->path());
+    struct Example
+    {
+        int eventClass;
+        bool restore;
+        int code;
+        int partition;
+        int source;
+        int minutes;
+    };
+    // Class, end, code, partition, source (zone or user), minutes of the day.
+    const Example day[] = {
+        {2, true, 1, 1, 241, 7 * 60 + 2},  {2, false, 13, 1, 0, 7 * 60 + 3}, {4, false, 14, 1, 1, 7 * 60 + 40},
+        {0, false, 1, 1, 5, 12 * 60 + 5},  {0, false, 2, 1, 5, 12 * 60 + 5}, {0, true, 1, 1, 5, 12 * 60 + 9},
+        {5, false, 28, 1, 0, 14 * 60 + 30}, {5, true, 28, 1, 0, 14 * 60 + 52}, {4, false, 15, 1, 65, 17 * 60 + 11},
+        {2, false, 2, 1, 241, 22 * 60 + 15},
+    };
+    std::vector<EventRecord> records{notContinuousMarker()};
+    std::int32_t address = 0x4000;
+    for (const Example& e : day) {
+        EventRecord r;
+        r.address = address;
+        address += 8;
+        r.entry = {0x85,
+                   static_cast<std::uint8_t>((e.eventClass << 5) | 15),
+                   static_cast<std::uint8_t>((12 << 4) | (e.minutes >> 8)),
+                   static_cast<std::uint8_t>(e.minutes & 0xFF),
+                   static_cast<std::uint8_t>(((e.partition - 1) << 3) | (e.restore ? 4 : 0) | (e.code >> 8)),
+                   static_cast<std::uint8_t>(e.code & 0xFF),
+                   static_cast<std::uint8_t>(e.source),
+                   0};
+        r.year = {2, 20, 26};
+        records.push_back(r);
+    }
+    EventArchive::write(QDir(exampleFolder_->path()).filePath(QString::fromLatin1(EventArchive::kFileName)), records);
+    program_.window(WindowId::Events)->show();
 }
 
 // The alarm and troubles windows need a panel to list anything: the tour gives them an example

@@ -4,7 +4,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <QTemporaryDir>
+
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace tolvex {
@@ -12,8 +15,9 @@ namespace tolvex {
 class Program;
 
 // The program's look, saved as pictures: the splash, the bar, its main menu with the
-// configuration submenu, the systems dialog, each tab of the connection settings, and the alarm
-// and troubles windows with an example house's alarms and troubles. Each view
+// configuration submenu, the systems dialog, each tab of the connection settings, the alarm and
+// troubles windows with an example house's alarms and troubles, its event list (without and with
+// colours), the event filter and both tabs of the service options. Each view
 // is shown the way the operator opens it, given a moment to draw, and saved both as the window
 // itself and as the whole screen around it.
 class ScreenshotTour : public QObject
@@ -37,11 +41,13 @@ private:
     void prepareExampleHouse();
     void showAlarmExample();
     void showTroublesExample();
+    void showEventsExample();
 
     Program& program_;
     QString folder_;
     std::vector<std::function<void()>> steps_;
     std::size_t step_ = 0;
+    std::unique_ptr<QTemporaryDir> exampleFolder_;
     QStringList saved_;
     QStringList failures_;
 };
