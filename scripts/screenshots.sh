@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Saves pictures of the program as the operator sees it - the splash, the bar, its main menu
 # with the configuration submenu, the link menu, the systems dialog, the three tabs of the
-# connection settings, and the alarm and troubles windows with an example house's alarms and
-# troubles - running it on a virtual screen (Xvfb). Pictures go to the folder given
+# connection settings, the alarm and troubles windows with an example house's alarms and
+# troubles, its event list (without and with colours), the event filter and both tabs of the
+# service options - running it on a virtual screen (Xvfb). Pictures go to the folder given
 # (default build/screenshots), each as the window alone and as the whole screen ("-screen").
 set -euo pipefail
 cd "$(dirname "$0")/.."
