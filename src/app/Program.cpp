@@ -430,6 +430,7 @@ void Program::wireEventWindows()
     hooks.refresh = [this] { ws_->startEventPassIfIdle(); };
     hooks.autoRefreshStopped = [this](bool stopped) { ws_->setAutoRefreshStopped(stopped); };
     hooks.storedColours = [this] { return settings_.eventsInColour; };
+    hooks.archivePath = [this] { return ws_->archivePath(); };
     hooks.storeColours = [this](bool on) {
         settings_.eventsInColour = on;
         settings_.save(store_);

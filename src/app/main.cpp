@@ -2,6 +2,9 @@
 
 #include "BarIcons.h"
 #include "DiagnosticsLog.h"
+#include "EventArchive.h"
+#include "EventCsv.h"
+#include "EventTextLibrary.h"
 #include "Program.h"
 #include "ProgramHelp.h"
 #include "ProgramOptions.h"
@@ -9,12 +12,17 @@
 #include "ScreenshotTour.h"
 #include "SerialPortDevice.h"
 #include "StopSignals.h"
+#include "SystemDataFile.h"
+#include "SystemModel.h"
 #include "TimerService.h"
 #include "VersionText.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTextStream>
 
 #include <cstdio>
@@ -22,8 +30,59 @@
 
 using namespace tolvex;
 
+namespace {
+
+// Seen before any application object exists: the export must run where there is no display, so
+// it must not create the QApplication that would want one.
+bool exportRequested(int argc, char* argv[])
+{
+    for (int i = 1; i < argc; ++i)
+        if (QString::fromLocal8Bit(argv[i]) == ProgramOptions::kExportEvents) return true;
+    return false;
+}
+
+// --export-events SYSTEM_FOLDER FILE: the names come from the system's "Std.dat", the events from
+// its "Std.nev", the descriptions from the event-text library, as the list shows them.
+int exportEvents(const ProgramOptions& options)
+{
+    const QString folder = options.exportSystemFolder;
+    if (!QFileInfo(folder).isDir()) {
+        std::fprintf(stderr, "Nie ma folderu systemu %s\n", qPrintable(folder));
+        return 1;
+    }
+    SystemModel model;
+    const SystemDataFile::LoadResult system = SystemDataFile::loadSystem(folder, SystemDataFile::kFileName, model);
+    if (!system.ok) {
+        std::fprintf(stderr, "%s\n%s\n", qPrintable(folder), qPrintable(system.error));
+        return 1;
+    }
+    const EventTextLibrary library = EventTextLibrary::load();
+    // Like the program, the export goes on without the library: each event then shows its class
+    // and code instead of its description.
+    if (!library.loaded()) std::fprintf(stderr, "Uwaga: %s\n", qPrintable(library.loadError()));
+    const QString failure = EventCsv::exportArchive(
+        QDir(folder).filePath(QString::fromLatin1(EventArchive::kFileName)), options.exportFile, model, library);
+    if (!failure.isEmpty()) {
+        std::fprintf(stderr, "%s\n", qPrintable(failure));
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace
+
 int main(int argc, char* argv[])
 {
+    if (exportRequested(argc, argv)) {
+        const QCoreApplication app(argc, argv);
+        const ProgramOptions options = ProgramOptions::take(QCoreApplication::arguments().mid(1));
+        if (!options.error.isEmpty()) {
+            std::fprintf(stderr, "%s\n", qPrintable(options.error));
+            return 2;
+        }
+        return exportEvents(options);
+    }
+
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Korda"));
     QApplication::setApplicationName(QStringLiteral("Tolvex"));

@@ -48,13 +48,20 @@ EventListRow eventListRow(const EventTable& table, int slot, const SystemModel& 
     // The oldest slot has no older neighbour; an unread one stands in for it.
     static const EventRecord kNone;
     const EventRecord& older = slot + 1 < EventTable::kSlots ? table[slot + 1] : kNone;
+    return eventListRow(r, older, slot, model, library);
+}
+
+EventListRow eventListRow(const EventRecord& r, const EventRecord& older, int number, const SystemModel& model,
+                          const EventTextLibrary& library)
+{
+    EventListRow row;
     const FormattedEvent f = formatEvent(r, older, false, model, library);
 
-    row[kColNumber] = QString::number(slot);
+    row[kColNumber] = QString::number(number);
     row[kColDate] = lineSection(f.line, 1, 11);
     row[kColTime] = lineSection(f.line, 12, 16);
     row[kColDescription] = lineSection(f.line, 20, 65);
-    if (slot > 0 && row[kColDescription].contains(kStartOfMemoryText)) row[kColDescription] = kDiscontinuityText;
+    if (number > 0 && row[kColDescription].contains(kStartOfMemoryText)) row[kColDescription] = kDiscontinuityText;
     if (isMarker(r)) return row;
 
     row[kColSource] = lineSection(f.line, 67, 146);

@@ -53,6 +53,11 @@ QString evenHex(std::uint32_t value);
 // the table gives an empty row.
 EventListRow eventListRow(const EventTable& table, int slot, const SystemModel& model,
                           const EventTextLibrary& library);
+// The cells of one read record shown as row `number` below the list's head (number > 0, so a
+// start-of-memory marker reads as the discontinuity): `older` is the next older record, an unread
+// one for the oldest. The table's rows and the CSV export share it, so both say the same.
+EventListRow eventListRow(const EventRecord& record, const EventRecord& older, int number,
+                          const SystemModel& model, const EventTextLibrary& library);
 
 // The colour of the description and source of a slot in the coloured list: by its class, blue
 // for the access-control codes of reader modules, no colour (Qt::transparent) for an unread slot

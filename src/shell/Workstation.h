@@ -111,6 +111,8 @@ public:
     void setAutoRefreshStopped(bool on) { autoRefreshStopped_ = on; }
     // The event list window or its menu entry: a pass starts when the link is idle.
     bool startEventPassIfIdle();
+    // The open system's event archive "Std.nev"; empty while no system folder is set.
+    QString archivePath() const override;
 
 Q_SIGNALS:
     // A text for an error box (the program shows it on its next tick).
@@ -153,7 +155,6 @@ private:
 
     // EventReaderHost
     bool keypadHoldOff() const override;
-    QString archivePath() const override;
     bool notificationsTaken() const override;
 
     // KeypadHost

@@ -1,5 +1,6 @@
 #include "EventListWindow.h"
 
+#include "EventCsv.h"
 #include "EventFilterWindow.h"
 #include "EventFormat.h"
 #include "EventReader.h"
@@ -12,6 +13,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QEvent>
+#include <QFileDialog>
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -216,11 +218,12 @@ EventListWindow::EventListWindow(EventReader& reader, const SystemModel& model, 
     auto* buttons = new QHBoxLayout(bar_);
     select_ = new QPushButton(QStringLiteral("&Wybierz"), bar_);
     print_ = new QPushButton(QStringLiteral("Drukuj"), bar_);
+    export_ = new QPushButton(QStringLiteral("Eksportuj do CSV"), bar_);
     refresh_ = new QPushButton(QStringLiteral("Odśwież"), bar_);
     colours_ = new QCheckBox(QStringLiteral("Użyj kolorów zdarzeń"), bar_);
     stopAuto_ = new QCheckBox(QStringLiteral("Zatrzymaj autom. odświeżanie"), bar_);
     close_ = new QPushButton(QStringLiteral("&Zamknij"), bar_);
-    for (QWidget* w : std::initializer_list<QWidget*>{select_, print_, refresh_, colours_, stopAuto_})
+    for (QWidget* w : std::initializer_list<QWidget*>{select_, print_, export_, refresh_, colours_, stopAuto_})
         buttons->addWidget(w);
     buttons->addStretch(1);
     // "Zamknij" stays at its distance from the right edge, outside the layout.
@@ -230,6 +233,7 @@ EventListWindow::EventListWindow(EventReader& reader, const SystemModel& model, 
 
     connect(select_, &QPushButton::clicked, this, &EventListWindow::openFilter);
     connect(print_, &QPushButton::clicked, this, &EventListWindow::printSelection);
+    connect(export_, &QPushButton::clicked, this, [this] { exportCsv(); });
     connect(refresh_, &QPushButton::clicked, this, [this] {
         if (hooks_.refresh) hooks_.refresh();
     });
@@ -248,8 +252,27 @@ EventListWindow::EventListWindow(EventReader& reader, const SystemModel& model, 
     connect(grid_->verticalScrollBar(), &QScrollBar::rangeChanged, this,
             [this] { model_->ensureRows(visibleRows() + 1); });
 
+    chooseCsvFile_ = [](QWidget* parent) {
+        QFileDialog dialog(parent, QStringLiteral("Eksportuj do CSV"), QString(), QStringLiteral("Plik CSV (*.csv)"));
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setDefaultSuffix(QStringLiteral("csv"));
+        return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
+    };
+
     applyColours(false);
     resize(1100, 500);
+}
+
+bool EventListWindow::exportCsv()
+{
+    const QString path = chooseCsvFile_ ? chooseCsvFile_(this) : QString();
+    if (path.isEmpty()) return false;
+    // The file, not the table: a filtered list or a pass half-way holds only part of the archive.
+    const QString archive = hooks_.archivePath ? hooks_.archivePath() : QString();
+    const QString failure = EventCsv::exportArchive(archive, path, systemModel_, library_);
+    if (failure.isEmpty()) return true;
+    dialogs_.error(this, failure);
+    return false;
 }
 
 void EventListWindow::setFilterWindow(EventFilterWindow* filter)

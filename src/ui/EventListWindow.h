@@ -74,7 +74,7 @@ private:
 
 // The event list window ("Lista zdarzeń"): the event table as a grid, newest first, coloured by
 // event class; "Wybierz" opens the filter, "Drukuj" hands the selected rows to the print dialog,
-// "Odśwież" starts a reading pass. It shows the reader's table and never owns it: a filter
+// "Eksportuj do CSV" writes the archive as a CSV file, "Odśwież" starts a reading pass. It shows the reader's table and never owns it: a filter
 // rebuilds the table from the archive, "Wszystkie" lays the archive back.
 class EventListWindow : public QWidget
 {
@@ -100,6 +100,9 @@ public:
         std::function<bool()> storedColours;
         // "Użyj kolorów zdarzeń" changed: the program stores "ShowEvClr".
         std::function<void(bool on)> storeColours;
+        // The open system's archive "Std.nev" (Workstation::archivePath), which "Eksportuj do CSV"
+        // writes out; empty or unset: no system, the export says so.
+        std::function<QString()> archivePath;
     };
 
     EventListWindow(EventReader& reader, const SystemModel& model, const EventTextLibrary& library,
@@ -112,6 +115,14 @@ public:
     void setPositionStore(SettingsStore* store) { positions_ = store; }
     // The filter window that "Wybierz" opens; its buttons act on this list.
     void setFilterWindow(EventFilterWindow* filter);
+    // The save dialog of "Eksportuj do CSV" ("Plik CSV (*.csv)", asks before overwriting); an
+    // empty name: cancelled.
+    void setCsvFileChooser(std::function<QString(QWidget*)> chooser) { chooseCsvFile_ = std::move(chooser); }
+
+    // "Eksportuj do CSV": the whole archive (not only what a filter leaves in the list) into the
+    // file the operator names. True when written; false when cancelled or failed, a failure with
+    // its error box.
+    bool exportCsv();
 
     // "W&ybierz" of the filter: narrows the table to the filter's choice. False (the error box
     // shown, everything listed again) when the date range cannot be used. During a pass only the
@@ -128,6 +139,7 @@ public:
     EventListModel* listModel() const { return model_; }
     QPushButton* selectButton() const { return select_; }
     QPushButton* printButton() const { return print_; }
+    QPushButton* exportButton() const { return export_; }
     QPushButton* refreshButton() const { return refresh_; }
     QPushButton* closeButton() const { return close_; }
     QCheckBox* coloursBox() const { return colours_; }
@@ -161,6 +173,7 @@ private:
     EventFilterSettings lastFilter_;
     Hooks hooks_;
     DialogServices dialogs_ = DialogServices::desktop();
+    std::function<QString(QWidget*)> chooseCsvFile_;
     SettingsStore* positions_ = nullptr;
     EventFilterWindow* filter_ = nullptr;
     bool filterActive_ = false;
@@ -171,6 +184,7 @@ private:
     QWidget* bar_ = nullptr;
     QPushButton* select_ = nullptr;
     QPushButton* print_ = nullptr;
+    QPushButton* export_ = nullptr;
     QPushButton* refresh_ = nullptr;
     QPushButton* close_ = nullptr;
     QCheckBox* colours_ = nullptr;

@@ -169,3 +169,31 @@ TEST(ProgramOptions, OwnOptionsLeaveTheStartupArgumentsInOrder)
         EXPECT_EQ(!o.error.isEmpty(), c.error);
     }
 }
+
+TEST(ProgramOptions, ExportTakesAFolderAndAFile)
+{
+    struct Case
+    {
+        QStringList in;
+        QString folder, file;
+        QStringList left;
+        bool error;
+    };
+    const Case cases[] = {
+        {{"--export-events", "/s/Dom", "z.csv"}, "/s/Dom", "z.csv", {}, false},
+        {{"--log", "l", "--export-events", "Dom", "z.csv", "COM3"}, "Dom", "z.csv", {"COM3"}, false},
+        {{"--export-events", "Dom"}, {}, {}, {}, true},
+        {{"--export-events"}, {}, {}, {}, true},
+        {{"--export-events", "", "z.csv"}, {}, {}, {}, true},
+        {{"--export-events", "Dom", ""}, {}, {}, {}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.in.join(' ').toStdString());
+        const ProgramOptions o = ProgramOptions::take(c.in);
+        EXPECT_EQ(o.exportSystemFolder, c.folder);
+        EXPECT_EQ(o.exportFile, c.file);
+        EXPECT_EQ(o.exportRequested(), !c.folder.isEmpty());
+        EXPECT_EQ(o.arguments, c.left);
+        EXPECT_EQ(!o.error.isEmpty(), c.error);
+    }
+}

@@ -14,6 +14,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QLineEdit>
 #include <QLabel>
 #include <QPushButton>
@@ -210,6 +211,48 @@ TEST_F(EventListWindowFixture, FilterNarrowsTheListAndAllRestoresIt)
     EXPECT_FALSE(window.filterActive());
     EXPECT_EQ(window.windowTitle(), QStringLiteral("Lista zdarzeń : wszystkie zdarzenia"));
     EXPECT_EQ(cell(4, kColAddress), QStringLiteral("4000"));
+}
+
+TEST_F(EventListWindowFixture, CsvExportWritesTheWholeArchiveEvenWhenTheListIsFiltered)
+{
+    writeArchive({event(0x4000, 0, 3), event(0x4008, 2, 4), event(0x4010, 5, 5)});
+    EventListWindow::Hooks hooks;
+    hooks.archivePath = [this] { return host.path; };
+    window.setHooks(hooks);
+    QString chosen = dir.filePath(QStringLiteral("zdarzenia.csv"));
+    int asked = 0;
+    window.setCsvFileChooser([&](QWidget*) {
+        ++asked;
+        return chosen;
+    });
+    window.show();
+    window.selectButton()->click();
+    filter.classBox(0)->setChecked(false);
+    filter.classBox(5)->setChecked(false);
+    filter.selectButton()->click();
+    ASSERT_EQ(cell(2, kColAddress), QString());
+
+    window.exportButton()->click();
+    EXPECT_EQ(asked, 1);
+    QFile file(chosen);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    // The heading, three events newest first, and nothing after the last CRLF.
+    ASSERT_EQ(lines.size(), 5);
+    EXPECT_TRUE(lines[1].contains(",4010,")) << lines[1].toStdString();
+    EXPECT_TRUE(lines[3].contains(",4000,")) << lines[3].toStdString();
+    EXPECT_TRUE(shownErrors.isEmpty());
+
+    // Cancelled: nothing written, nothing said.
+    chosen.clear();
+    EXPECT_FALSE(window.exportCsv());
+    EXPECT_TRUE(shownErrors.isEmpty());
+
+    // A file that cannot be written: the error box, and false.
+    chosen = dir.path();
+    EXPECT_FALSE(window.exportCsv());
+    ASSERT_EQ(shownErrors.size(), 1);
+    EXPECT_TRUE(shownErrors[0].contains(dir.path())) << shownErrors[0].toStdString();
 }
 
 TEST_F(EventListWindowFixture, BadDatesShowTheErrorAndListEverything)

@@ -1,0 +1,116 @@
+#include "EventCsv.h"
+
+#include "AtomicFile.h"
+#include "EventArchive.h"
+
+#include <QDate>
+
+namespace tolvex::EventCsv {
+
+namespace {
+
+// The list pads its cells with blanks to line them up (" 5.06.2024 ", "Opis" and 42 blanks); in
+// a file they only get in the way of a spreadsheet reading a date or a script comparing values.
+// Not in the status column: there a blank is a status (" + !", "   !").
+QString cellText(const QString& text, int column)
+{
+    if (column == kColStatus) return text;
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && text.at(begin) == u' ')
+        ++begin;
+    while (end > begin && text.at(end - 1) == u' ')
+        --end;
+    return text.mid(begin, end - begin);
+}
+
+void appendRow(QString& out, const std::array<QString, kColumns>& cells)
+{
+    for (int c = 0; c < kColumns; ++c) {
+        if (c > 0) out += u',';
+        out += field(cells[static_cast<std::size_t>(c)]);
+    }
+    out += QStringLiteral("\r\n");
+}
+
+} // namespace
+
+const std::array<QString, kColumns>& headings()
+{
+    static const std::array<QString, kColumns> names = [] {
+        std::array<QString, kColumns> n;
+        for (int c = 0; c < kEventListColumns; ++c)
+            n[static_cast<std::size_t>(c)] = eventListHeadings()[static_cast<std::size_t>(c)];
+        n[kColSource] = QStringLiteral("Źródło");
+        n[kColDateTime] = QStringLiteral("Data i godzina");
+        return n;
+    }();
+    return names;
+}
+
+QString field(const QString& text)
+{
+    const bool quoted = text.contains(u',') || text.contains(u'"') || text.contains(u'\r') || text.contains(u'\n');
+    if (!quoted) return text;
+    QString out = text;
+    out.replace(u'"', QStringLiteral("\"\""));
+    return u'"' + out + u'"';
+}
+
+QString isoDateTime(const EventRecord& record)
+{
+    const int minutes = record.minutes();
+    const int year = record.fullYear();
+    // The years the list cannot show ("????") are not made up here either.
+    if (year < 999 || year > 9999 || minutes > 1439) return {};
+    const QDate date(year, record.month(), record.day());
+    if (!date.isValid()) return {};
+    return date.toString(Qt::ISODate) + QStringLiteral("T%1:%2:00")
+                                            .arg(minutes / 60, 2, 10, QLatin1Char('0'))
+                                            .arg(minutes % 60, 2, 10, QLatin1Char('0'));
+}
+
+QByteArray text(const std::vector<EventRecord>& archive, const SystemModel& model, const EventTextLibrary& library)
+{
+    QString out;
+    // About 150 characters a row: one allocation for the usual archive.
+    out.reserve(static_cast<qsizetype>(archive.size() + 1) * 160);
+    appendRow(out, headings());
+    static const EventRecord kNone;
+    int number = 0;
+    for (auto i = archive.size(); i-- > 0;) {
+        const EventRecord& r = archive[i];
+        const EventRecord& older = i > 0 ? archive[i - 1] : kNone;
+        const EventListRow row = eventListRow(r, older, ++number, model, library);
+        std::array<QString, kColumns> cells;
+        for (int c = 0; c < kEventListColumns; ++c)
+            cells[static_cast<std::size_t>(c)] = cellText(row[static_cast<std::size_t>(c)], c);
+        // A marker has no date of its own whatever its bytes say; the list shows none either.
+        if (!r.isStartOfMemory() && !r.isDiscontinuity()) cells[kColDateTime] = isoDateTime(r);
+        appendRow(out, cells);
+    }
+    return out.toUtf8();
+}
+
+bool write(const QString& path, const std::vector<EventRecord>& archive, const SystemModel& model,
+           const EventTextLibrary& library, QString* error)
+{
+    return writeFileAtomically(path, text(archive, model, library), error);
+}
+
+QString exportArchive(const QString& archivePath, const QString& csvPath, const SystemModel& model,
+                      const EventTextLibrary& library)
+{
+    if (archivePath.isEmpty()) return QStringLiteral("Brak archiwum zdarzeń: nie otwarto żadnego systemu.");
+    const EventArchive::Loaded archive = EventArchive::read(archivePath);
+    if (!archive.exists) return QStringLiteral("Brak archiwum zdarzeń %1.").arg(archivePath);
+    // Damage without a single whole record: the file could not be read at all.
+    if (!archive.damage.isEmpty() && archive.records.empty())
+        return QStringLiteral("Nie udało się odczytać archiwum zdarzeń %1 (%2).").arg(archivePath, archive.damage);
+    QString reason;
+    if (!write(csvPath, archive.records, model, library, &reason))
+        return QStringLiteral("Nie udało się zapisać pliku %1 (%2).").arg(csvPath, reason);
+    return {};
+}
+
+} // namespace tolvex::EventCsv
