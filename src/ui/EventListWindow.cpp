@@ -58,20 +58,40 @@ QFont listFont(const QString& family)
     return QFontDatabase::systemFont(QFontDatabase::FixedFont);
 }
 
-// Draws a cell as usual, then the thin line under the rows of a memory reset.
+// Draws a cell the way a grid of fixed-pitch text needs it: its background, its text clipped to
+// the cell (as the program's grids always cut a long text), and the thin line under the rows of a
+// memory reset. Kept to plain fills and one drawText per cell: the standard delegate's style
+// drawing and text layout for elision cost more than twice as much per screen of 36 rows.
 class EventCellDelegate final : public QStyledItemDelegate
 {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
-        QStyledItemDelegate::paint(painter, option, index);
+        const bool selected = option.state.testFlag(QStyle::State_Selected);
+        if (selected) {
+            painter->fillRect(option.rect, option.palette.brush(QPalette::Highlight));
+        } else if (const QVariant background = index.data(Qt::BackgroundRole); background.isValid()) {
+            painter->fillRect(option.rect, background.value<QColor>());
+        }
+        const QVariant foreground = index.data(Qt::ForegroundRole);
+        painter->setPen(selected               ? option.palette.color(QPalette::HighlightedText)
+                        : foreground.isValid() ? foreground.value<QColor>()
+                                               : option.palette.color(QPalette::Text));
+        painter->setFont(option.font);
+        painter->drawText(option.rect.adjusted(kCellPadding, 0, -kCellPadding, 0),
+                          Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, index.data(Qt::DisplayRole).toString());
+        if (option.state.testFlag(QStyle::State_HasFocus)) {
+            painter->setPen(QPen(option.palette.color(QPalette::Highlight), 1, Qt::DotLine));
+            painter->drawRect(option.rect.adjusted(0, 0, -1, -1));
+        }
         if (!index.data(EventListModel::kResetLineRole).toBool()) return;
-        painter->save();
         painter->setPen(option.palette.color(QPalette::Button));
         painter->drawLine(option.rect.bottomLeft(), option.rect.bottomRight());
-        painter->restore();
     }
+
+private:
+    static constexpr int kCellPadding = 3;
 };
 
 // The captions of the filter's class boxes.
@@ -209,8 +229,13 @@ EventListWindow::EventListWindow(EventReader& reader, const SystemModel& model, 
     grid_->horizontalHeader()->setHighlightSections(false);
     // The narrow status columns are narrower than the style's default minimum.
     grid_->horizontalHeader()->setMinimumSectionSize(5);
+    // The initial widths suit the grid font the program was first drawn with; a wider font (the
+    // one installed here, a larger screen font) widens them alike, so that the date column holds
+    // its eleven characters and the cell's margins, and the others keep their proportions.
+    const double dateWidth = QFontMetricsF(grid_->font()).horizontalAdvance(QStringLiteral("00.00.0000 ")) + 8;
+    const double scale = std::max(1.0, dateWidth / kColumnWidths[kColDate]);
     for (int c = 0; c < kEventListColumns; ++c)
-        grid_->setColumnWidth(c, kColumnWidths[static_cast<std::size_t>(c)]);
+        grid_->setColumnWidth(c, qRound(kColumnWidths[static_cast<std::size_t>(c)] * scale));
     layout->addWidget(grid_, 1);
     connect(grid_->horizontalHeader(), &QHeaderView::sectionDoubleClicked, this, &EventListWindow::fitColumn);
 
