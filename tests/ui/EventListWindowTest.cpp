@@ -23,6 +23,7 @@
 #include <QTableView>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QFontMetrics>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -103,8 +104,12 @@ TEST_F(EventListWindowFixture, ShowingLaysTheArchiveIntoTheListNewestFirst)
     EXPECT_EQ(cell(3, kColAddress), QStringLiteral("4000"));
     EXPECT_EQ(cell(4, kColNumber), QString());
     EXPECT_GE(window.listModel()->rowCount(), EventListModel::kMinimumRows);
+    // The initial widths, widened alike when the installed font is wider: never narrower, and the
+    // date column holds a whole date.
     for (int c = 0; c < kEventListColumns; ++c)
-        EXPECT_EQ(window.grid()->columnWidth(c), EventListWindow::kColumnWidths[static_cast<std::size_t>(c)]);
+        EXPECT_GE(window.grid()->columnWidth(c), EventListWindow::kColumnWidths[static_cast<std::size_t>(c)]);
+    EXPECT_GE(window.grid()->columnWidth(kColDate),
+              QFontMetrics(window.grid()->font()).horizontalAdvance(QStringLiteral("00.00.0000 ")));
 }
 
 TEST_F(EventListWindowFixture, ALongListFormatsOnlyTheRowsOnScreen)
