@@ -23,6 +23,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 #include <QTextStream>
 
 #include <cstdio>
@@ -84,6 +87,13 @@ int main(int argc, char* argv[])
     }
 
     QApplication app(argc, argv);
+    // Every text the operator reads is Polish, the desktop's own dialogs (files, printing) and the
+    // dates of printouts included, whatever language the desktop runs in.
+    QLocale::setDefault(QLocale(QLocale::Polish, QLocale::Poland));
+    QTranslator qtTexts;
+    if (qtTexts.load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
+                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&qtTexts);
     QApplication::setOrganizationName(QStringLiteral("Korda"));
     QApplication::setApplicationName(QStringLiteral("Tolvex"));
     QApplication::setWindowIcon(QIcon(BarIcons::logo(64)));

@@ -95,7 +95,8 @@ bool writeEventListFile(const QString& path, const EventTable& table, const Text
 
 QString printedAtText(const QDateTime& when)
 {
-    const QLocale locale = QLocale::system();
+    // The program's locale (Polish, set at start), not the desktop's.
+    const QLocale locale;
     return locale.toString(when.date(), QLocale::ShortFormat) + QLatin1Char(' ')
            + locale.toString(when.time(), QLocale::LongFormat);
 }
