@@ -10,25 +10,28 @@ namespace tolvex {
 
 namespace {
 
-// The stored value names are the row names of the options' grid; the title's is "T" + "ALARM".
-constexpr std::array<std::pair<const char16_t*, QString AlarmTexts::*>, 11> kTextValues{{
-    {u"TALARM", &AlarmTexts::title},
-    {u"Strefa", &AlarmTexts::partitionWord},
-    {u"Wejście", &AlarmTexts::zoneWord},
-    {u"ALARM", &AlarmTexts::zoneAlarm},
-    {u"BYŁ ALARM", &AlarmTexts::zoneAlarmMemory},
-    {u"ALARM WŁAMANIOWY", &AlarmTexts::partitionBurglary},
-    {u"BYŁ ALARM WŁAMANIOWY", &AlarmTexts::partitionBurglaryMemory},
-    {u"SABOTAŻ", &AlarmTexts::zoneTamper},
-    {u"BYŁ SABOTAŻ", &AlarmTexts::zoneTamperMemory},
-    {u"POŻAR", &AlarmTexts::partitionFire},
-    {u"BYŁ POŻAR", &AlarmTexts::partitionFireMemory},
-}};
-
 const QString kShowPartitions = QStringLiteral("ShowStr");
 const QString kPlaySound = QStringLiteral("PlaySound");
 
 } // namespace
+
+const std::array<AlarmTexts::Row, AlarmTexts::kRowCount>& AlarmTexts::rows()
+{
+    static const std::array<Row, kRowCount> table{{
+        {u"Tytuł okna", u"TALARM", &AlarmTexts::title},
+        {u"Strefa", u"Strefa", &AlarmTexts::partitionWord},
+        {u"Wejście", u"Wejście", &AlarmTexts::zoneWord},
+        {u"ALARM", u"ALARM", &AlarmTexts::zoneAlarm},
+        {u"BYŁ ALARM", u"BYŁ ALARM", &AlarmTexts::zoneAlarmMemory},
+        {u"ALARM WŁAMANIOWY", u"ALARM WŁAMANIOWY", &AlarmTexts::partitionBurglary},
+        {u"BYŁ ALARM WŁAMANIOWY", u"BYŁ ALARM WŁAMANIOWY", &AlarmTexts::partitionBurglaryMemory},
+        {u"SABOTAŻ", u"SABOTAŻ", &AlarmTexts::zoneTamper},
+        {u"BYŁ SABOTAŻ", u"BYŁ SABOTAŻ", &AlarmTexts::zoneTamperMemory},
+        {u"POŻAR", u"POŻAR", &AlarmTexts::partitionFire},
+        {u"BYŁ POŻAR", u"BYŁ POŻAR", &AlarmTexts::partitionFireMemory},
+    }};
+    return table;
+}
 
 QString AlarmTexts::subkeyFor(const QString& keypadPortName)
 {
@@ -46,9 +49,9 @@ AlarmTexts AlarmTexts::load(const SettingsStore& store, const QString& keypadPor
 {
     const QString subkey = subkeyFor(keypadPortName);
     AlarmTexts texts;
-    for (const auto& [name, member] : kTextValues) {
-        const QString stored = store.readText(subkey, QString::fromUtf16(name));
-        if (!stored.isEmpty()) texts.*member = stored;
+    for (const Row& row : rows()) {
+        const QString stored = store.readText(subkey, QString::fromUtf16(row.valueName));
+        if (!stored.isEmpty()) texts.*row.text = stored;
     }
     texts.showPartitions = store.readBool(subkey, kShowPartitions, true);
     texts.playSound = store.readBool(subkey, kPlaySound, true);
@@ -58,8 +61,8 @@ AlarmTexts AlarmTexts::load(const SettingsStore& store, const QString& keypadPor
 void AlarmTexts::store(SettingsStore& store, const QString& keypadPortName) const
 {
     const QString subkey = subkeyFor(keypadPortName);
-    for (const auto& [name, member] : kTextValues)
-        store.writeText(subkey, QString::fromUtf16(name), this->*member);
+    for (const Row& row : rows())
+        store.writeText(subkey, QString::fromUtf16(row.valueName), this->*row.text);
     store.writeBool(subkey, kShowPartitions, showPartitions);
     store.writeBool(subkey, kPlaySound, playSound);
 }

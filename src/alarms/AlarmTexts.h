@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <array>
+
 namespace tolvex {
 
 class SettingsStore;
@@ -24,6 +26,18 @@ struct AlarmTexts
     QString partitionFireMemory = QStringLiteral("BYŁ POŻAR");
     bool showPartitions = true;
     bool playSound = true;
+
+    // The eleven texts in the order the service options list them: the row name the operator
+    // reads, the name the value is stored under (the row name, but "T" + "ALARM" for the title)
+    // and the text it holds.
+    struct Row
+    {
+        const char16_t* rowName;
+        const char16_t* valueName;
+        QString AlarmTexts::*text;
+    };
+    static constexpr int kRowCount = 11;
+    static const std::array<Row, kRowCount>& rows();
 
     // The subkey of a keypad port: "TXT" + the digit of its name ("COM3" → "TXT3").
     static QString subkeyFor(const QString& keypadPortName);

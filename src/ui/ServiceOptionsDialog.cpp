@@ -33,25 +33,8 @@ namespace tolvex {
 
 namespace {
 
-// The grid's rows: the row name shown (also the stored value's name) and the text it edits.
-struct AlarmRow
-{
-    const char16_t* name;
-    QString AlarmTexts::*text;
-};
-const std::array<AlarmRow, ServiceOptionsDialog::kAlarmTextRows> kAlarmRows = {{
-    {u"Tytuł okna", &AlarmTexts::title},
-    {u"Strefa", &AlarmTexts::partitionWord},
-    {u"Wejście", &AlarmTexts::zoneWord},
-    {u"ALARM", &AlarmTexts::zoneAlarm},
-    {u"BYŁ ALARM", &AlarmTexts::zoneAlarmMemory},
-    {u"ALARM WŁAMANIOWY", &AlarmTexts::partitionBurglary},
-    {u"BYŁ ALARM WŁAMANIOWY", &AlarmTexts::partitionBurglaryMemory},
-    {u"SABOTAŻ", &AlarmTexts::zoneTamper},
-    {u"BYŁ SABOTAŻ", &AlarmTexts::zoneTamperMemory},
-    {u"POŻAR", &AlarmTexts::partitionFire},
-    {u"BYŁ POŻAR", &AlarmTexts::partitionFireMemory},
-}};
+// The grid's rows are the alarm texts' own list: the row name shown, the text it edits.
+const std::array<AlarmTexts::Row, AlarmTexts::kRowCount>& kAlarmRows = AlarmTexts::rows();
 
 } // namespace
 
@@ -162,7 +145,7 @@ void ServiceOptionsDialog::buildAlarmTab()
     alarmGrid_->verticalHeader()->hide();
     alarmGrid_->horizontalHeader()->setStretchLastSection(true);
     for (int row = 0; row < kAlarmTextRows; ++row) {
-        auto* name = new QTableWidgetItem(QString::fromUtf16(kAlarmRows[static_cast<std::size_t>(row)].name));
+        auto* name = new QTableWidgetItem(QString::fromUtf16(kAlarmRows[static_cast<std::size_t>(row)].rowName));
         name->setFlags(Qt::ItemIsEnabled);
         alarmGrid_->setItem(row, 0, name);
         alarmGrid_->setItem(row, 1, new QTableWidgetItem);

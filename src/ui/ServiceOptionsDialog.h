@@ -34,7 +34,7 @@ class ServiceOptionsDialog : public QDialog
 public:
     static constexpr int kMenuTab = 0;
     static constexpr int kAlarmTextsTab = 1;
-    static constexpr int kAlarmTextRows = 11;
+    static constexpr int kAlarmTextRows = AlarmTexts::kRowCount;
 
     ServiceOptionsDialog(MainSettings& settings, SettingsStore& store, SystemModel& model, QWidget* parent = nullptr);
 
