@@ -101,7 +101,7 @@ TEST(EventCsvDateTime, IsoForRealDatesOnly)
 {
     struct Case
     {
-        testing_events::EventSpec spec;
+        testing_events::EventFields fields;
         const char* iso;
     };
     const Case cases[] = {
@@ -120,8 +120,8 @@ TEST(EventCsvDateTime, IsoForRealDatesOnly)
         {{.year = {0, 9, 98}}, ""},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(EventCsv::isoDateTime(makeEvent(c.spec)), QString::fromLatin1(c.iso))
-            << c.spec.day << "." << c.spec.month << " " << c.spec.minutes;
+        EXPECT_EQ(EventCsv::isoDateTime(makeEvent(c.fields)), QString::fromLatin1(c.iso))
+            << c.fields.day << "." << c.fields.month << " " << c.fields.minutes;
 }
 
 class EventCsvFile : public ::testing::Test

@@ -24,7 +24,7 @@ namespace tolvex::testing_events {
 
 // An event by its fields; the defaults are an ordinary event of 15 June 2024, 10:00, partition 1,
 // area 1, both monitoring statuses final.
-struct EventSpec
+struct EventFields
 {
     int eventClass = 0;
     int code = 1;
@@ -42,7 +42,7 @@ struct EventSpec
     std::array<std::uint8_t, 3> year = {0, 20, 24};
 };
 
-inline EventRecord makeEvent(const EventSpec& s)
+inline EventRecord makeEvent(const EventFields& s)
 {
     EventRecord r;
     r.address = 0x4000;

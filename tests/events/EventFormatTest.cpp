@@ -43,11 +43,11 @@ protected:
         useNames();
     }
 
-    FormattedEvent format(const EventSpec& spec, bool print = false, const EventRecord& older = {})
+    FormattedEvent format(const EventFields& fields, bool print = false, const EventRecord& older = {})
     {
-        return formatEvent(makeEvent(spec), older, print, panel.model, library);
+        return formatEvent(makeEvent(fields), older, print, panel.model, library);
     }
-    QString source(const EventSpec& spec) { return format(spec).line.mid(kSourceColumn); }
+    QString source(const EventFields& fields) { return format(fields).line.mid(kSourceColumn); }
 
     EventModel panel{kAltrina128};
     EventTextLibrary library = predictableLibrary();
@@ -57,7 +57,7 @@ protected:
 
 struct DateCase
 {
-    EventSpec spec;
+    EventFields fields;
     const char16_t* dateTime; // characters 1..19
 };
 
@@ -87,8 +87,8 @@ TEST_F(EventFormatting, DateAndTimeFillTheFirstNineteenCharacters)
         {{.year = {0, 100, 0}}, u"15.06.???? 10:00 - "},
     };
     for (const DateCase& c : cases) {
-        EXPECT_EQ(format(c.spec).line.left(19), QString::fromUtf16(c.dateTime))
-            << "day " << c.spec.day << " month " << c.spec.month << " minutes " << c.spec.minutes;
+        EXPECT_EQ(format(c.fields).line.left(19), QString::fromUtf16(c.dateTime))
+            << "day " << c.fields.day << " month " << c.fields.month << " minutes " << c.fields.minutes;
     }
 }
 
@@ -135,13 +135,13 @@ TEST(EventYear, TheMarkerCountsYearsBackFromTheReading)
 
 TEST_F(EventFormatting, DescriptionStartsAtTwentySourceAfterTheListOrPrintWidth)
 {
-    const EventSpec spec{.eventClass = 2, .code = 7, .partition = 1, .source = 13, .check = 7};
-    const QString line = format(spec).line;
+    const EventFields fields{.eventClass = 2, .code = 7, .partition = 1, .source = 13, .check = 7};
+    const QString line = format(fields).line;
     EXPECT_EQ(line.left(kSourceColumn),
               QStringLiteral("15.06.2024 10:00 - Opis").leftJustified(kSourceColumn));
     EXPECT_EQ(line.mid(kSourceColumn), QStringLiteral("U:Jan"));
 
-    const QString printed = format(spec, true).line;
+    const QString printed = format(fields, true).line;
     EXPECT_EQ(printed.left(80), QStringLiteral("15.06.2024 10:00 - Opis").leftJustified(80));
     EXPECT_EQ(printed.mid(80), QStringLiteral("U:Jan"));
 }
@@ -228,7 +228,7 @@ TEST_F(EventFormatting, WithoutTheLibraryEveryEventIsShownByClassAndCode)
 
 struct ColumnCase
 {
-    EventSpec spec; // the code is the source kind
+    EventFields fields; // the code is the source kind
     const char16_t* columns;
 };
 
@@ -252,7 +252,7 @@ TEST_F(EventFormatting, ColumnTextByKind)
         {{.code = 32, .partition = 2, .source = 5, .status1 = 2, .status2 = 0}, u"P1            ! ."},
     };
     for (const ColumnCase& c : cases)
-        EXPECT_EQ(format(c.spec).columns, QString::fromUtf16(c.columns)) << "kind " << c.spec.code;
+        EXPECT_EQ(format(c.fields).columns, QString::fromUtf16(c.columns)) << "kind " << c.fields.code;
 }
 
 // --- Source text by kind ----------------------------------------------------------------------
@@ -260,7 +260,7 @@ TEST_F(EventFormatting, ColumnTextByKind)
 struct SourceCase
 {
     PanelType panel;
-    EventSpec spec; // the code is the source kind
+    EventFields fields; // the code is the source kind
     QString source;
 };
 
@@ -349,8 +349,8 @@ TEST_F(EventFormatting, SourceTextByKind)
     };
     for (const SourceCase& c : cases) {
         usePanel(c.panel);
-        EXPECT_EQ(source(c.spec), c.source) << "panel " << int(c.panel) << " kind " << c.spec.code << " E6 "
-                                            << c.spec.source << " partition " << c.spec.partition;
+        EXPECT_EQ(source(c.fields), c.source) << "panel " << int(c.panel) << " kind " << c.fields.code << " E6 "
+                                            << c.fields.source << " partition " << c.fields.partition;
     }
 }
 
@@ -465,14 +465,14 @@ TEST(EventDateTime, OnlyRealDatesAndTimes)
               QDateTime(QDate(2024, 6, 15), QTime(10, 5)));
     EXPECT_EQ(eventDateTime(makeEvent({.day = 29, .month = 2, .minutes = 0})),
               QDateTime(QDate(2024, 2, 29), QTime(0, 0)));
-    const std::vector<EventSpec> invalid = {
+    const std::vector<EventFields> invalid = {
         {.day = 0, .month = 0, .minutes = 0, .year = {0, 0, 0}},
         {.day = 29, .month = 2, .year = {0, 20, 23}},
         {.day = 31, .month = 4},
         {.day = 1, .month = 13},
         {.minutes = 1440},
     };
-    for (const EventSpec& s : invalid)
+    for (const EventFields& s : invalid)
         EXPECT_FALSE(eventDateTime(makeEvent(s)).isValid()) << s.day << "." << s.month << " " << s.minutes;
 }
 
@@ -482,9 +482,9 @@ TEST_F(EventFormatting, RealLibraryDescribesArmingByAUser)
 {
     const EventTextLibrary kalvent = EventTextLibrary::load(QStringLiteral(TOLVEX_KALVENT_PATH));
     ASSERT_TRUE(kalvent.loaded()) << kalvent.loadError().toStdString();
-    const EventSpec spec{
+    const EventFields fields{
         .eventClass = 2, .code = 1, .partition = 2, .source = 13, .check = 7, .status1 = 1, .status2 = 2};
-    const FormattedEvent e = formatEvent(makeEvent(spec), {}, false, panel.model, kalvent);
+    const FormattedEvent e = formatEvent(makeEvent(fields), {}, false, panel.model, kalvent);
     EXPECT_EQ(e.line, QStringLiteral("15.06.2024 10:00 - Załączenie czuwania").leftJustified(kSourceColumn) +
                           pad21(u"S:Biuro,") + QStringLiteral("U:Jan"));
     EXPECT_EQ(e.columns, QStringLiteral("P1  S2  U13   + !"));

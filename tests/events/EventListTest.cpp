@@ -14,7 +14,7 @@ namespace tolvex {
 namespace {
 
 using testing_events::EventModel;
-using testing_events::EventSpec;
+using testing_events::EventFields;
 using testing_events::makeEvent;
 using testing_events::predictableLibrary;
 
@@ -181,7 +181,7 @@ class EventFilterRun : public ::testing::Test
 protected:
     struct Event
     {
-        EventSpec spec;
+        EventFields fields;
         const char* line; // what formatting gives, for the date and the text
     };
 
@@ -193,7 +193,7 @@ protected:
         (*table)[0].entry[0] = 0x55; // cleared by the filter
         lines.assign(events.size() + 1, QString());
         for (std::size_t i = 0; i < events.size(); ++i) {
-            archive[i + 1] = makeEvent(events[i].spec);
+            archive[i + 1] = makeEvent(events[i].fields);
             archive[i + 1].address = 0x4100 - 8 * static_cast<std::int32_t>(i + 1);
             lines[i + 1] = QString::fromUtf8(events[i].line);
         }

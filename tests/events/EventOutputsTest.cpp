@@ -23,7 +23,7 @@ namespace tolvex {
 namespace {
 
 using testing_events::EventModel;
-using testing_events::EventSpec;
+using testing_events::EventFields;
 using testing_events::makeEvent;
 
 // An event told apart by its code (the description names the code) at a minute of 15 June 2024.
