@@ -7,8 +7,6 @@
 #include "LiveState.h"
 #include "SystemModel.h"
 
-#include <QCollator>
-
 #include <algorithm>
 
 namespace tolvex {
@@ -50,8 +48,10 @@ bool checkedAt(const LinkMessage& m, std::size_t at)
 
 TroubleMonitor::TroubleMonitor(const SystemModel& model, const LiveState& live, CommandLink& link,
                                DiagnosticsLog& log, QObject* parent)
-    : QObject(parent), model_(model), live_(live), link_(link), log_(log)
+    : QObject(parent), model_(model), live_(live), link_(link), log_(log),
+      collator_(QLocale(QLocale::Polish, QLocale::Poland))
 {
+    collator_.setCaseSensitivity(Qt::CaseInsensitive);
 }
 
 QString TroubleMonitor::firmware() const
@@ -355,11 +355,8 @@ TroubleMonitor::Listing TroubleMonitor::refresh()
         listing.memoryHeld = anyTrouble(memory_, g);
         listing.lines += troubleLines(memory_, model_, jamming_, kMemoryPrefix);
     }
-    // Alphabetical without regard to case, as an operator reads a list.
-    QCollator collator{QLocale(QLocale::Polish, QLocale::Poland)};
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
     std::sort(listing.lines.begin(), listing.lines.end(),
-              [&collator](const QString& a, const QString& b) { return collator.compare(a, b) < 0; });
+              [this](const QString& a, const QString& b) { return collator_.compare(a, b) < 0; });
     return listing;
 }
 

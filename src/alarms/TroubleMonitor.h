@@ -3,6 +3,7 @@
 #include "LinkMessage.h"
 #include "TroubleImage.h"
 
+#include <QCollator>
 #include <QObject>
 #include <QStringList>
 
@@ -111,6 +112,9 @@ private:
     JammingLevels jamming_{};
     int clearCounter_ = 0;
     int requestCounter_ = 0;
+    // Alphabetical without regard to case, as an operator reads a list; made once, the list is
+    // sorted after every trouble message.
+    QCollator collator_;
 };
 
 } // namespace tolvex

@@ -174,14 +174,7 @@ int filterEvents(const EventFilterSettings& s, const std::vector<EventRecord>& a
         // the history has a gap.
         if (r.isDiscontinuity()) keep = true;
 
-        if (keep && n < EventTable::kSlots) {
-            EventRecord& slot = table[n];
-            slot.address = r.address;
-            slot.entry = r.entry;
-            slot.year = r.year;
-            slot.zero = 0;
-            ++n;
-        }
+        if (keep && n < EventTable::kSlots) table.place(n++, r);
     }
     return n;
 }

@@ -70,6 +70,14 @@ public:
 
     EventRecord& operator[](int slot) { return slots_[static_cast<std::size_t>(slot)]; }
     const EventRecord& operator[](int slot) const { return slots_[static_cast<std::size_t>(slot)]; }
+    // Lays a record (read from the archive or the panel) into a slot; the record's spare byte is
+    // not carried over.
+    void place(int slot, const EventRecord& record)
+    {
+        EventRecord& s = slots_[static_cast<std::size_t>(slot)];
+        s = record;
+        s.zero = 0;
+    }
     std::int32_t head() const { return slots_[0].address; }
     void setHead(std::int32_t address) { slots_[0].address = address; }
 

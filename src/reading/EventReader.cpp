@@ -536,13 +536,7 @@ void EventReader::loadArchive()
             k = table_.indexOfAddress(prevAddress_);
             log_.add(QStringLiteral("EV: copy to ev. table"));
             for (auto j = newest; j >= 0 && validSlot(k) && k > 0; --j) {
-                const EventRecord& r = records[static_cast<std::size_t>(j)];
-                EventRecord& slot = table_[k];
-                slot.address = r.address;
-                slot.entry = r.entry;
-                slot.year = r.year;
-                slot.zero = 0;
-                ++k;
+                table_.place(k++, records[static_cast<std::size_t>(j)]);
                 ++loaded;
             }
         }

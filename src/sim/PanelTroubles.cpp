@@ -245,10 +245,15 @@ template <std::size_t N> struct MessageBytes
 
 } // namespace
 
+std::span<const std::uint8_t> PanelTroubles::bytesOf(const Image& image, TroubleSection section) const
+{
+    return std::span<const std::uint8_t>(image).subspan(offset(section), length(section));
+}
+
 LinkMessage PanelTroubles::zoneAndPowerMessage(std::uint8_t code, const Image& image, bool status) const
 {
     using S = TroubleSection;
-    const auto section = [&image, this](S s) { return std::span(image).subspan(offset(s), length(s)); };
+    const auto section = [&image, this](S s) { return bytesOf(image, s); };
     MessageBytes<47> m; // code and data bytes 1..46
     m.bytes[0] = code;
     m.put(1, 16, section(S::ZoneLineType));
@@ -267,7 +272,7 @@ LinkMessage PanelTroubles::zoneAndPowerMessage(std::uint8_t code, const Image& i
 LinkMessage PanelTroubles::headsMessage(std::uint8_t code, const Image& image) const
 {
     using S = TroubleSection;
-    const auto section = [&image, this](S s) { return std::span(image).subspan(offset(s), length(s)); };
+    const auto section = [&image, this](S s) { return bytesOf(image, s); };
     MessageBytes<27> m;
     m.bytes[0] = code;
     m.put(1, 8, section(S::HeadA));
@@ -282,7 +287,7 @@ LinkMessage PanelTroubles::headsMessage(std::uint8_t code, const Image& image) c
 LinkMessage PanelTroubles::wirelessMessage(std::uint8_t code, const Image& image, bool levels) const
 {
     using S = TroubleSection;
-    const auto section = [&image, this](S s) { return std::span(image).subspan(offset(s), length(s)); };
+    const auto section = [&image, this](S s) { return bytesOf(image, s); };
     MessageBytes<57> m;
     m.bytes[0] = code;
     // The slots' jamming levels, where the workstation reads them. A level is a measurement, not
@@ -299,7 +304,7 @@ LinkMessage PanelTroubles::wirelessMessage(std::uint8_t code, const Image& image
 LinkMessage PanelTroubles::modulesMessage(std::uint8_t code, const Image& image, bool laterFirmware) const
 {
     using S = TroubleSection;
-    const auto section = [&image, this](S s) { return std::span(image).subspan(offset(s), length(s)); };
+    const auto section = [&image, this](S s) { return bytesOf(image, s); };
     const auto keypadByte = [&image, this](KeypadTrouble k) {
         return image.at(offset(S::Keypads) + std::size_t(k));
     };
@@ -322,7 +327,7 @@ LinkMessage PanelTroubles::modulesMessage(std::uint8_t code, const Image& image,
 LinkMessage PanelTroubles::zoneMemoryMessage() const
 {
     using S = TroubleSection;
-    const auto section = [this](S s) { return std::span(memory_).subspan(offset(s), length(s)); };
+    const auto section = [this](S s) { return bytesOf(memory_, s); };
     MessageBytes<49> m;
     m.bytes[0] = kZoneMemory;
     m.put(1, 16, section(S::ZoneLongViolation));

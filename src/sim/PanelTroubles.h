@@ -125,6 +125,8 @@ private:
         std::size_t length;
     };
     Span span(TroubleSection section) const;
+    // The bytes of one section of an image.
+    std::span<const std::uint8_t> bytesOf(const Image& image, TroubleSection section) const;
     bool valid(TroubleSection section, int item) const;
     static bool bit(const Image& image, std::size_t offset, int item);
     static void setBit(Image& image, std::size_t offset, int item, bool on);

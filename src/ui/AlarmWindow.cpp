@@ -1,6 +1,7 @@
 #include "AlarmWindow.h"
 
 #include "LiveState.h"
+#include "ControlHelpers.h"
 #include "SystemModel.h"
 #include "TimerService.h"
 #include "WindowPositions.h"
@@ -69,7 +70,7 @@ AlarmWindow::AlarmWindow(const SystemModel& model, const LiveState& live, TimerS
     layout->addWidget(bottom_);
 
     blinkTimer_ = std::make_unique<Timer>(timers, kBlinkMs, [this] { blink(); });
-    setTitleColours(palette().color(QPalette::Dark), palette().color(QPalette::Button));
+    setLabelColours(*title_, palette().color(QPalette::Dark), palette().color(QPalette::Button));
 }
 
 AlarmWindow::~AlarmWindow()
@@ -120,25 +121,18 @@ void AlarmWindow::blink()
 {
     if (list_->count() == 0) {
         if (hooks_.systemStateImage) hooks_.systemStateImage(false);
-        setTitleColours(palette().color(QPalette::Dark), palette().color(QPalette::Button));
+        setLabelColours(*title_, palette().color(QPalette::Dark), palette().color(QPalette::Button));
         blinkTimer_->stop();
         return;
     }
     blinkPhase_ = !blinkPhase_;
     if (blinkPhase_)
-        setTitleColours(Qt::red, palette().color(QPalette::Button));
+        setLabelColours(*title_, Qt::red, palette().color(QPalette::Button));
     else
-        setTitleColours(Qt::yellow, Qt::red);
+        setLabelColours(*title_, Qt::yellow, Qt::red);
     if (!isVisible() && hooks_.systemStateImage) hooks_.systemStateImage(blinkPhase_);
 }
 
-void AlarmWindow::setTitleColours(const QColor& text, const QColor& background)
-{
-    QPalette p = title_->palette();
-    p.setColor(QPalette::WindowText, text);
-    p.setColor(QPalette::Window, background);
-    title_->setPalette(p);
-}
 
 void AlarmWindow::stopSound()
 {

@@ -87,7 +87,6 @@ protected:
 
 private:
     void blink();
-    void setTitleColours(const QColor& text, const QColor& background);
     void stopSound();
     void updateCaption();
     void placeButtons();

@@ -5,7 +5,9 @@
 #include <QFileDialog>
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPalette>
 #include <QTableView>
 
 #include <algorithm>
@@ -45,6 +47,14 @@ void setInputEnabled(QWidget& control, bool enabled)
     } else {
         control.setEnabled(enabled);
     }
+}
+
+void setLabelColours(QLabel& label, const QColor& text, const QColor& background)
+{
+    QPalette p = label.palette();
+    p.setColor(QPalette::WindowText, text);
+    p.setColor(QPalette::Window, background);
+    label.setPalette(p);
 }
 
 QString browseForFolder(QWidget* parent, const QString& title)

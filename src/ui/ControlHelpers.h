@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class QColor;
+class QLabel;
 class QTableView;
 class QWidget;
 
@@ -13,6 +15,10 @@ namespace tolvex {
 // background, shadow text); enabled again it gets the window colours back. Grids, lists and
 // every other control only change their enabled state.
 void setInputEnabled(QWidget& control, bool enabled);
+
+// A label's text and background colours (the blinking titles of the alarm and troubles windows;
+// the label fills its background).
+void setLabelColours(QLabel& label, const QColor& text, const QColor& background);
 
 // The system's folder picker with a title; the chosen folder, or empty when cancelled.
 QString browseForFolder(QWidget* parent, const QString& title);

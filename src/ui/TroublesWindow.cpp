@@ -1,5 +1,6 @@
 #include "TroublesWindow.h"
 
+#include "ControlHelpers.h"
 #include "SystemModel.h"
 #include "TimerService.h"
 #include "TroubleMonitor.h"
@@ -74,7 +75,7 @@ TroublesWindow::TroublesWindow(TroubleMonitor& monitor, TimerService& timers, QW
     layout->addLayout(buttons);
 
     blinkTimer_ = std::make_unique<Timer>(timers, kBlinkMs, [this] { blink(); });
-    setTitleColours(palette().color(QPalette::Dark), palette().color(QPalette::Button));
+    setLabelColours(*title_, palette().color(QPalette::Dark), palette().color(QPalette::Button));
     connect(&monitor_, &TroubleMonitor::troublesReceived, this, &TroublesWindow::refresh);
 }
 
@@ -117,16 +118,16 @@ void TroublesWindow::blink()
 {
     if (list_->count() == 0) {
         if (hooks_.systemStateImage) hooks_.systemStateImage(false);
-        setTitleColours(palette().color(QPalette::Dark), palette().color(QPalette::Button));
+        setLabelColours(*title_, palette().color(QPalette::Dark), palette().color(QPalette::Button));
         setStayOnTop(false);
         blinkTimer_->stop();
         return;
     }
     blinkPhase_ = !blinkPhase_;
     if (blinkPhase_)
-        setTitleColours(Qt::red, Qt::yellow);
+        setLabelColours(*title_, Qt::red, Qt::yellow);
     else
-        setTitleColours(Qt::yellow, palette().color(QPalette::Button));
+        setLabelColours(*title_, Qt::yellow, palette().color(QPalette::Button));
 }
 
 void TroublesWindow::openMapOfSelected()
@@ -154,13 +155,6 @@ void TroublesWindow::setStayOnTop(bool on)
     if (visible) show();
 }
 
-void TroublesWindow::setTitleColours(const QColor& text, const QColor& background)
-{
-    QPalette p = title_->palette();
-    p.setColor(QPalette::WindowText, text);
-    p.setColor(QPalette::Window, background);
-    title_->setPalette(p);
-}
 
 void TroublesWindow::showEvent(QShowEvent* event)
 {

@@ -71,7 +71,6 @@ private:
     void blink();
     void openMapOfSelected();
     void setStayOnTop(bool on);
-    void setTitleColours(const QColor& text, const QColor& background);
 
     TroubleMonitor& monitor_;
     Hooks hooks_;

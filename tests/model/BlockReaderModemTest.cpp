@@ -39,14 +39,7 @@ protected:
     std::vector<std::uint16_t> requestedWords()
     {
         timers.advanceBy(1);
-        std::vector<std::uint16_t> words;
-        for (const auto& w : port.writes) {
-            Bytes frame = w.bytes;
-            if (frame.size() != 12 || frame[2] != 'R' || frame[3] != 'D') continue;
-            unscramble(frame, session.modem().scrambler());
-            words.push_back(static_cast<std::uint16_t>((frame[5] << 8) | frame[6]));
-        }
-        return words;
+        return modemRequestWords(port, session.modem().scrambler());
     }
 
     void receive(const Bytes& bytes)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FakeLinkPort.h"
 #include "ModemFrame.h"
 
 #include <array>
@@ -39,6 +40,19 @@ inline std::vector<std::uint8_t> modemReadFrame(std::uint16_t word, std::span<co
     f[45] = 0xFF;
     scramble(f, seed, scrambler);
     return f;
+}
+
+// The block words of the "RD" requests the port has written so far, in order.
+inline std::vector<std::uint16_t> modemRequestWords(const FakeLinkPort& port, const ScramblerTable& scrambler)
+{
+    std::vector<std::uint16_t> words;
+    for (const auto& w : port.writes) {
+        std::vector<std::uint8_t> frame = w.bytes;
+        if (frame.size() != 12 || frame[2] != 'R' || frame[3] != 'D') continue;
+        unscramble(frame, scrambler);
+        words.push_back(static_cast<std::uint16_t>((frame[5] << 8) | frame[6]));
+    }
+    return words;
 }
 
 } // namespace tolvex::test
