@@ -56,6 +56,7 @@ Workstation::Workstation(TimerService& timerService, DiagnosticsLog& diagnostics
     connect(&driver, &ConnectionDriver::troublesRefreshDue, &troubles, [this] { troubles.pollTroubles(); });
     commands.attach(session);
     userProtocol.attach(session);
+    connect(&driver, &ConnectionDriver::userButtonsRefreshDue, &userProtocol, &UserProtocol::finishWriteIfDone);
     userProtocol.bindResults(commands);
     blocks.attach();
 
@@ -160,6 +161,35 @@ bool Workstation::tcpClientRunning() const
 int Workstation::areaCount() const
 {
     return static_cast<int>(model.layout().areaCount);
+}
+
+// The user window's displayed user is read by the connection step, one request per second at
+// most, so that the window never talks to the panel on its own except for writes.
+int Workstation::selectedUser() const
+{
+    return userProtocol.displayedUser() > 0 ? userProtocol.displayedUser() : -1;
+}
+
+bool Workstation::userRecordNeedsRead(int user) const
+{
+    const UserRecord* r = users.record(user);
+    return r != nullptr && !r->notAccessible && !r->dataRead;
+}
+
+bool Workstation::userLocksNeedRead(int user) const
+{
+    const UserRecord* r = users.record(user);
+    return r != nullptr && !r->notAccessible && !r->locksRead;
+}
+
+void Workstation::readUserRecord(int user)
+{
+    userProtocol.User_Read(user);
+}
+
+void Workstation::readUserLocks(int user)
+{
+    userProtocol.UsersGetLocks(user);
 }
 
 int Workstation::gaugeKind() const

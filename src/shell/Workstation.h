@@ -146,6 +146,11 @@ private:
     bool passwordWindowShowing() const override;
     bool tcpClientRunning() const override;
     int areaCount() const override;
+    int selectedUser() const override;
+    bool userRecordNeedsRead(int user) const override;
+    bool userLocksNeedRead(int user) const override;
+    void readUserRecord(int user) override;
+    void readUserLocks(int user) override;
     int gaugeKind() const override;
     void requestNextBlock() override;
     bool planNextStage() override;

@@ -134,6 +134,13 @@ void UserProtocol::tickDisplayedUser(bool systemPresent)
             return;
         }
     }
+    finishWriteIfDone();
+}
+
+void UserProtocol::finishWriteIfDone()
+{
+    const LinkState state = link_.linkState();
+    const UserRecord* rec = users_.record(displayed());
     const bool writing = state == LinkState::UsersPutLocks || state == LinkState::UsersCreate ||
                          state == LinkState::UsersChange;
     if (writing && rec && !rec->dataChanged && !rec->locksChanged) link_.setLinkState(LinkState::Success);

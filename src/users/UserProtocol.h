@@ -38,6 +38,7 @@ public:
     // The user on display in the user window (0: none): answer 111 concerns that user, and the
     // answers for that user load it into the window again.
     void setDisplayedUser(int user) { displayedUser_ = user; }
+    int displayedUser() const { return displayedUser_; }
     UserTable& users() { return users_; }
     const UserTable& users() const { return users_; }
 
@@ -67,6 +68,8 @@ public:
     // UsersGetLocks) and ends a write once the displayed user has nothing left to write.
     // systemPresent: the panel has identified itself, or the system is open without a link.
     void tickDisplayedUser(bool systemPresent);
+    // The end of a write: once the displayed user has nothing left to write, the link is free.
+    void finishWriteIfDone();
 
     // Takes the user answers and the repeats of LinkState 6..13 from the session.
     void attach(LinkSession& session);
