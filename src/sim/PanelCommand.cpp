@@ -3,6 +3,7 @@
 #include "PanelEventRecorder.h"
 #include "PanelLiveState.h"
 #include "PanelTroubles.h"
+#include "PanelUsers.h"
 
 #include <QList>
 
@@ -308,6 +309,39 @@ PanelCommandResult eventsCommand(PanelEventRecorder* recorder, const QStringList
     return error(usage);
 }
 
+PanelCommandResult cardCommand(PanelUsers* users, const QStringList& words)
+{
+    const QString usage = QStringLiteral(
+        "card needs a reader device number (129 + a reader module's bus address, 193 + a keypad) and a "
+        "hexadecimal number or none");
+    if (users == nullptr) return error(QStringLiteral("this panel has no readers"));
+    int device = 0;
+    if (words.size() != 3 || !toInt(words[1], device)) return error(usage);
+    if (!users->readerPresent(device)) {
+        QStringList devices;
+        for (const int d : users->readerDevices())
+            devices << QString::number(d);
+        return error(
+            QStringLiteral("no reader at device %1 (readers: %2)").arg(device).arg(devices.join(u", ")));
+    }
+    const QString& what = words[2];
+    if (what == u"none") {
+        users->setReaderNumber(device, std::nullopt);
+        return applied();
+    }
+    const auto digits = qsizetype(2 * users->readerWidth(device));
+    bool hex = !what.isEmpty() && what.size() <= digits;
+    for (const QChar c : what)
+        hex = hex && (c.isDigit() || (c >= u'a' && c <= u'f'));
+    if (!hex) return error(QStringLiteral("the number must be 1..%1 hexadecimal digits").arg(digits));
+    const QString padded = QString(digits - what.size(), QLatin1Char('0')) + what;
+    PanelUsers::ReaderNumber number{};
+    for (qsizetype i = 0; i < digits / 2; ++i)
+        number[std::size_t(i)] = std::uint8_t(padded.mid(2 * i, 2).toUInt(nullptr, 16));
+    users->setReaderNumber(device, number);
+    return applied();
+}
+
 } // namespace
 
 QString panelCommandHelp()
@@ -371,11 +405,19 @@ QString panelCommandHelp()
         "  events notify on|off      the new-event notification (message 26) after each event\n"
         "  events pending S          seconds (0..3600) a new event's monitoring status stays\n"
         "                            pending before it becomes final (default 30)\n"
+        "  card R NUMBER | card R none\n"
+        "                            a card or key held to reader R, or taken away; NUMBER is\n"
+        "                            hexadecimal, up to 10 digits (card reader) or 12 (Dallas key\n"
+        "                            reader); R is the reader's device number: 129 + the bus address\n"
+        "                            of a reader module, 193 + a keypad from 0 (the demo panel: 131\n"
+        "                            cards, 132 Dallas keys, 193 and 194 the keypads' card readers).\n"
+        "                            The reader keeps the number until \"card R none\"\n"
         "  help                      this list\n"
         "  quit                      ends the program\n");
 }
 
-PanelCommandResult applyPanelCommand(PanelLiveState& state, QStringView line, PanelEventRecorder* events)
+PanelCommandResult applyPanelCommand(PanelLiveState& state, QStringView line, PanelEventRecorder* events,
+                                     PanelUsers* users)
 {
     const QString text = line.trimmed().toString().toLower();
     if (text.isEmpty() || text.startsWith(QLatin1Char('#'))) return {};
@@ -458,6 +500,7 @@ PanelCommandResult applyPanelCommand(PanelLiveState& state, QStringView line, Pa
     if (verb == u"scenario") return scenarioCommand(state, words);
     if (verb == u"jam") return jamCommand(state, words);
     if (verb == u"events") return eventsCommand(events, words);
+    if (verb == u"card") return cardCommand(users, words);
 
     if (verb == u"troubles" && args == 1 && words[1] == u"clear") {
         state.clearTroubles();

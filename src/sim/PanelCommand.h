@@ -7,6 +7,7 @@ namespace tolvex {
 
 class PanelEventRecorder;
 class PanelLiveState;
+class PanelUsers;
 
 // One line of the simulated panel's text console (panelsim reads them on standard input), applied
 // to the panel's live state and troubles. The commands:
@@ -40,6 +41,11 @@ class PanelLiveState;
 //                                none is given), written as a clock-set event
 //   events notify on|off         the new-event notification after each event
 //   events pending S             seconds (0..3600) a new event's monitoring status stays pending
+//   card R NUMBER | card R none  a card or key (hexadecimal, up to 10 digits for a card reader,
+//                                12 for a Dallas key reader) held to reader R, or taken away; R is
+//                                the reader's device number: 129 + the bus address of a reader
+//                                module, 193 + a keypad (from 0). The reader keeps the number
+//                                until "none".
 //   help                         lists the commands
 //   quit                         ends panelsim
 //
@@ -59,9 +65,10 @@ struct PanelCommandResult
     QString text; // the error, or the help text
 };
 
-// `events`: the event memory the "events" commands act on; without it they are refused.
+// `events`: the event memory the "events" commands act on; `users`: the users and readers the
+// "card" command acts on; without them those commands are refused.
 PanelCommandResult applyPanelCommand(PanelLiveState& state, QStringView line,
-                                     PanelEventRecorder* events = nullptr);
+                                     PanelEventRecorder* events = nullptr, PanelUsers* users = nullptr);
 
 // The command list above, for "help" and for panelsim --help.
 QString panelCommandHelp();

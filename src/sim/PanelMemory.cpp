@@ -53,19 +53,23 @@ constexpr const char16_t* kOutputNames[] = {u"Syrena zewn.",    u"Syrena wewn.",
                                             u"Monitoring",      u"Brama wjazdowa"};
 constexpr const char16_t* kKeypadNames[] = {u"Manipulator hol", u"Manip. biuro", u"Manip. magazyn",
                                             u"Manip. garaż"};
-constexpr const char16_t* kExpanderNames[] = {u"Ekspander parter", u"Moduł radiowy", u"Czytnik kart"};
+// Entry a + 1 names the module at bus address a.
+constexpr const char16_t* kExpanderNames[] = {u"Ekspander parter", u"Moduł radiowy", u"Czytnik kart",
+                                              u"Czytnik pastylek"};
 constexpr const char16_t* kAreaNames[] = {u"Partycja główna", u"Partycja biuro", u"Partycja magazyn",
                                           u"Partycja garaż"};
 constexpr const char16_t* kTimerNames[] = {u"Oświetlenie noc", u"Auto-czuwanie", u"Podlewanie"};
 
 // Bus addresses and module types of the expanders: a wired and a wireless zone expander supply
 // 8 zones each from the first two zone-expander slots - every panel type has two - so the
-// wireless troubles (jamming, detectors, outputs) have a slot and a module name on each.
+// wireless troubles (jamming, detectors, outputs) have a slot and a module name on each. A
+// proximity card reader and a Dallas key reader follow, so both kinds of teaching have a reader.
 constexpr std::uint8_t kZoneExpanderType = 1;
 constexpr std::uint8_t kWirelessExpanderType = 12;
-constexpr std::array<std::uint8_t, 3> kExpanderAddresses{0, 1, 5};
-constexpr std::array<std::uint8_t, 3> kExpanderTypeCodes{kZoneExpanderType, kWirelessExpanderType,
-                                                         SystemModel::kCardReaderModule};
+constexpr std::array<std::uint8_t, 4> kExpanderAddresses{0, 1, 2, 3};
+constexpr std::array<std::uint8_t, 4> kExpanderTypeCodes{kZoneExpanderType, kWirelessExpanderType,
+                                                         SystemModel::kCardReaderModule,
+                                                         SystemModel::kDallasReaderModule};
 
 template <std::size_t N>
 QString nameFrom(const char16_t* const (&names)[N], int number, const char16_t* fallback)

@@ -20,9 +20,10 @@ namespace tolvex {
 // bit), every zone named with its type, partition and use byte (main board zones, two zone
 // expanders of 8 zones, the first keypad's zones), outputs, keypads (two installed, every one
 // named), expanders (a wired zone expander at address 0 in zone-expander slot 0, a wireless one -
-// module type 12 - at address 1 in slot 1, a card reader at address 5; every address named),
-// areas, timers, the keypad settings of the first keypad and the communication identifier. Users
-// are placed by PanelUsers.
+// module type 12 - at address 1 in slot 1, a proximity card reader - type 11 - at address 2 and a
+// Dallas key reader - type 10 - at address 3; every address named; the two keypads carry card
+// readers too), areas, timers, the keypad settings of the first keypad and the communication
+// identifier. Users are placed by PanelUsers.
 // The answer to a block read: code 80 + bank for banks 0 to 3 and 86 for the banks above (the
 // codes the workstation takes as block answers), the address as requested (low byte first), the
 // bank and the 32 bytes; message 86 is one byte longer, a reserved 0 after the data.

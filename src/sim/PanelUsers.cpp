@@ -21,6 +21,11 @@ constexpr std::uint8_t kCreate = 'f';
 constexpr std::uint8_t kChange = 'g';
 
 constexpr int kServiceUser = 255;
+constexpr std::uint8_t kCardAnswer = 'd';
+constexpr std::size_t kCardBytes = 5;
+constexpr std::size_t kKeyBytes = 6;
+constexpr int kFirstModuleReader = 129;
+constexpr int kFirstKeypadReader = 193;
 constexpr int kNewUserTemplate = 255; // the number a create request carries for a new user
 constexpr std::uint32_t kAllRights = 0xFFFFFF;
 constexpr std::size_t kChildrenAt = 32;
@@ -62,6 +67,26 @@ void appendName(LinkMessage& m, const QString& name)
     bytes.append(QByteArray(qsizetype(kNameWidth) - bytes.size(), '\0'));
     for (const char c : bytes)
         m.append(static_cast<std::uint8_t>(c));
+}
+
+// The length of a card request by mode, the sum included.
+std::optional<std::size_t> cardRequestSize(std::uint8_t mode)
+{
+    switch (mode) {
+    case '0':
+        return 7;
+    case '2':
+        return 13;
+    case '4':
+        return 14;
+    case '1':
+    case '3':
+    case '5':
+    case '6':
+        return 8;
+    default:
+        return std::nullopt;
+    }
 }
 
 bool telephoneCodeValid(std::uint16_t tel)
@@ -247,22 +272,138 @@ LinkMessage PanelUsers::handle(const LinkMessage& request)
 
 LinkMessage PanelUsers::handleCard(const LinkMessage& request)
 {
-    constexpr std::uint8_t kAnswer = 'd';
-    const auto refused = [&](std::uint8_t result) {
-        LinkMessage m(kAnswer);
+    const std::uint8_t mode = request.byte(5);
+    const bool withValue = mode != '0';
+    const std::uint8_t value = withValue ? request.byte(6) : std::uint8_t{0};
+    const auto result = [&](std::uint8_t code) {
+        LinkMessage m(kCardAnswer);
         m.append('?');
-        m.append(request.size() > 5 ? request.byte(5) : std::uint8_t{0});
-        m.append(request.size() > 6 ? request.byte(6) : std::uint8_t{0});
-        m.append(result);
+        m.append(mode);
+        m.append(value);
+        m.append(code);
         appendSum(m);
         return m;
     };
-    if (request.size() < 7 || !sumMatches(request)) return refused(panelResult::kBadCheck);
+    if (request.size() < 7 || !sumMatches(request)) return result(panelResult::kBadCheck);
     const Operator op = identify(digitsOfPackedCode(request.bytes().subspan(1, 4)));
-    if (op.user == nullptr) return refused(op.result);
-    if (request.byte(5) != '0' || request.size() != 7) return refused(panelResult::kBadParameters);
-    if (!op.user->has(userRight::kManageUsers)) return refused(panelResult::kNoRight);
-    return ownershipAnswer();
+    if (op.user == nullptr) return result(op.result);
+    const auto size = cardRequestSize(mode);
+    if (!size || request.size() != *size) return result(panelResult::kBadParameters);
+    // Every operator sees who owns a card or a key: his user window's tree shows it.
+    if (mode == '0') return ownershipAnswer();
+    if (!op.user->has(userRight::kManageUsers)) return result(panelResult::kNoRight);
+
+    switch (mode) {
+    case '5':
+    case '6': {
+        if (!readerPresent(value)) return result(panelResult::kBadParameters);
+        if (mode == '6') return result(panelResult::kDone);
+        LinkMessage m(kCardAnswer);
+        m.append('5');
+        m.append(0);
+        m.append(readerNumber(value));
+        appendSum(m);
+        return m;
+    }
+    default:
+        break;
+    }
+    // Modes "1" to "4" name a user.
+    const auto it = users_.find(value);
+    if (it == users_.end()) return result(panelResult::kNoSuchUser);
+    PanelUser& target = it->second;
+    const bool self = target.number == op.user->number;
+    if (!self && op.user->number != kServiceUser && !isSlot(target.number))
+        return result(panelResult::kNoRight);
+    if (mode == '1' || mode == '3') return cardNumberAnswer(mode, target);
+    return result(writeCard(request, target));
+}
+
+std::uint8_t PanelUsers::writeCard(const LinkMessage& request, PanelUser& u)
+{
+    const bool card = request.byte(5) == '2';
+    ReaderNumber number{};
+    const std::size_t width = card ? kCardBytes : kKeyBytes;
+    for (std::size_t i = 0; i < width; ++i)
+        number[i] = request.byte(7 + i);
+    const auto held = [card](const PanelUser& p) {
+        ReaderNumber n{};
+        if (card)
+            std::copy(p.card.begin(), p.card.end(), n.begin());
+        else
+            n = p.dallas;
+        return n;
+    };
+    if (number != ReaderNumber{}) {
+        // A card or key opens for one user only.
+        for (const auto& [n, other] : users_)
+            if (n != u.number && held(other) == number) return panelResult::kUserExists;
+    }
+    if (card)
+        std::copy(number.begin(), number.begin() + kCardBytes, u.card.begin());
+    else
+        u.dallas = number;
+    return panelResult::kDone;
+}
+
+LinkMessage PanelUsers::cardNumberAnswer(std::uint8_t mode, const PanelUser& u) const
+{
+    LinkMessage m(kCardAnswer);
+    m.append(mode);
+    m.append(static_cast<std::uint8_t>(u.number));
+    if (mode == '1')
+        m.append(u.card);
+    else
+        m.append(u.dallas);
+    appendSum(m);
+    return m;
+}
+
+std::vector<int> PanelUsers::readerDevices() const
+{
+    std::vector<int> devices;
+    for (int d = kFirstModuleReader; d < kFirstKeypadReader + 8; ++d)
+        if (readerPresent(d)) devices.push_back(d);
+    return devices;
+}
+
+bool PanelUsers::readerPresent(int device) const
+{
+    const SystemModel& m = memory_.model();
+    const PanelLayout& l = m.layout();
+    if (device >= kFirstModuleReader && device < kFirstModuleReader + l.expanderCount) {
+        const std::uint8_t type = m.expanderType(device - kFirstModuleReader);
+        return type == SystemModel::kCardReaderModule || type == SystemModel::kDallasReaderModule;
+    }
+    const int keypad = device - kFirstKeypadReader;
+    return keypad >= 0 && keypad < l.keypadCount && m.bitOf(l.keypadPresent, keypad);
+}
+
+std::size_t PanelUsers::readerWidth(int device) const
+{
+    const bool keys =
+        device < kFirstKeypadReader &&
+        memory_.model().expanderType(device - kFirstModuleReader) == SystemModel::kDallasReaderModule;
+    return keys ? kKeyBytes : kCardBytes;
+}
+
+bool PanelUsers::setReaderNumber(int device, std::optional<ReaderNumber> number)
+{
+    if (!readerPresent(device)) return false;
+    if (!number) {
+        readers_.erase(device);
+        return true;
+    }
+    // A card reader reads 5 bytes; the sixth stays 0.
+    std::fill(number->begin() + std::ptrdiff_t(readerWidth(device)), number->end(), std::uint8_t{0});
+    readers_[device] = *number;
+    return true;
+}
+
+PanelUsers::ReaderNumber PanelUsers::readerNumber(int device) const
+{
+    const auto it = readers_.find(device);
+    return it == readers_.end() ? ReaderNumber{} : it->second;
 }
 
 LinkMessage PanelUsers::ownershipAnswer() const
@@ -273,16 +414,20 @@ LinkMessage PanelUsers::ownershipAnswer() const
     const auto mark = [](std::array<std::uint8_t, 31>& set, std::size_t bit) {
         set.at(bit / 8) |= std::uint8_t(1u << (bit % 8));
     };
-    const auto owns = [](const auto& number) { return std::ranges::any_of(number, [](auto b) { return b != 0; }); };
+    const auto owns = [](const auto& number) {
+        return std::ranges::any_of(number, [](auto b) { return b != 0; });
+    };
     for (const auto& [n, u] : users_) {
         std::optional<std::size_t> bit;
-        if (isSlot(n)) bit = std::size_t(n - 1);
-        else if (isAdmin(n)) bit = 240 + std::size_t(n - 241);
+        if (isSlot(n))
+            bit = std::size_t(n - 1);
+        else if (isAdmin(n))
+            bit = 240 + std::size_t(n - 241);
         if (!bit) continue;
         if (owns(u.card)) mark(cards, *bit);
         if (owns(u.dallas)) mark(keys, *bit);
     }
-    LinkMessage m('d');
+    LinkMessage m(kCardAnswer);
     m.append('0');
     m.append(cards);
     m.append(keys);
@@ -354,7 +499,9 @@ LinkMessage PanelUsers::write(const LinkMessage& r, const PanelUser& op)
     PanelUser u;
     if (cmd == kCreate) {
         if (requested == kNewUserTemplate) {
-            if (!op.has(userRight::kManageUsers))
+            // The service user creates administrators; their users are created by them, so that
+            // every user has a creator in the user table.
+            if (!op.has(userRight::kManageUsers) || service)
                 return userResultAnswer(cmd, panelResult::kNoRight, r.byte(5));
             number = 0;
             for (int s = 1; s <= userCount() && number == 0; ++s)
@@ -434,6 +581,19 @@ LinkMessage PanelUsers::remove(const LinkMessage& r, const PanelUser& op)
     const bool allowed = number != kServiceUser && number != op.number && op.has(userRight::kManageUsers) &&
                          (service || isSlot(number));
     if (!allowed) return userResultAnswer(kDelete, panelResult::kNoRight, r.byte(5));
+    // The users the deleted one created stay in the tree under the operator who deleted him, or,
+    // when the service user deletes, under the deleted user's own creator. An administrator
+    // created by the service user has nobody to hand his users to: he stays while he has any.
+    const auto creatorOk = [](int n) { return n >= 1 && n <= 248; };
+    const int heir = creatorOk(op.number) ? op.number : users_.at(number).creator;
+    const bool hasChildren =
+        std::ranges::any_of(users_, [number](const auto& entry) { return entry.second.creator == number; });
+    if (hasChildren && !creatorOk(heir)) return userResultAnswer(kDelete, panelResult::kNoRight, r.byte(5));
+    for (auto& [n, child] : users_) {
+        if (child.creator != number) continue;
+        child.creator = static_cast<std::uint8_t>(heir);
+        place(child);
+    }
     unplace(number);
     users_.erase(number);
     refreshServiceAreas();

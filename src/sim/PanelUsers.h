@@ -10,6 +10,7 @@
 #include <map>
 #include <optional>
 #include <span>
+#include <vector>
 
 namespace tolvex {
 
@@ -87,10 +88,35 @@ public:
     // The answer to a user request (commands 0x60 and "a" to "g").
     LinkMessage handle(const LinkMessage& request);
 
-    // The card request 0x81. Mode "0" gives who owns a card or a key; the other modes are
-    // answered with "?" and result 130 (not offered by this panel yet).
+    // The card request 0x81: 0x81, the operator's code, the mode, then by mode the user or
+    // reader number, the card or key number, the sum. Every operator may ask who owns one (mode
+    // "0"); the other modes need the right to manage users, modes "1" to "4" also the right over
+    // the user named (his own, or one the operator manages). Answers:
+    //   "0"  who owns a card or a key ("d", "0", 31 card bytes, 31 key bytes, sum)
+    //   "1"  the user's card number ("d", "1", user, 5 bytes, sum); "3" his key (6 bytes)
+    //   "2"  writes the user's card, all zero deletes it; "4" likewise his key: "?" with result 0,
+    //        4 when another user already owns that number
+    //   "5"  the number the reader holds ("d", "5", 0, 6 bytes, sum; a card fills the first 5,
+    //        all zero when it holds none)
+    //   "6"  prepares the reader for a reading: "?" with result 0
+    // Refusals are "?" (the mode, the user or reader number, the result): 129 a wrong sum, 130 a
+    // wrong length or mode or a reader the panel does not have, 1 a wrong code, 131 no read
+    // right, 2 no right, 3 no such user.
     static constexpr std::uint8_t kCardRequest = 0x81;
     LinkMessage handleCard(const LinkMessage& request);
+
+    // The panel's readers by device number: the reader module at bus address a (module type 10,
+    // Dallas keys, or 11, proximity cards) is 129 + a, the card reader of installed keypad k is
+    // 193 + k.
+    using ReaderNumber = std::array<std::uint8_t, 6>;
+    std::vector<int> readerDevices() const;
+    bool readerPresent(int device) const;
+    // 6 bytes for a Dallas key reader, 5 for a card reader.
+    std::size_t readerWidth(int device) const;
+    // A card or key held to the reader (kept until it is taken away: nothing, or all zero).
+    // False for a device that is no reader; bytes beyond the reader's width are dropped.
+    bool setReaderNumber(int device, std::optional<ReaderNumber> number);
+    ReaderNumber readerNumber(int device) const;
 
 private:
     void add(PanelUser user);
@@ -107,6 +133,8 @@ private:
     LinkMessage readAnswer(const PanelUser& u) const;
     LinkMessage locksAnswer(const PanelUser& u) const;
     LinkMessage ownershipAnswer() const;
+    LinkMessage cardNumberAnswer(std::uint8_t mode, const PanelUser& u) const;
+    std::uint8_t writeCard(const LinkMessage& request, PanelUser& u);
     LinkMessage write(const LinkMessage& request, const PanelUser& op);
     LinkMessage remove(const LinkMessage& request, const PanelUser& op);
 
@@ -114,6 +142,7 @@ private:
     bool laterFirmware_;
     bool serviceBlocked_ = false;
     std::map<int, PanelUser> users_;
+    std::map<int, ReaderNumber> readers_;
 };
 
 } // namespace tolvex

@@ -103,7 +103,8 @@ int main(int argc, char* argv[])
         console = std::make_unique<ConsoleInput>(0);
         QObject::connect(console.get(), &ConsoleInput::closed, &app, [] { QCoreApplication::quit(); });
         QObject::connect(console.get(), &ConsoleInput::lineRead, &app, [&panel](const QString& line) {
-            const PanelCommandResult r = applyPanelCommand(panel.state(), line, &panel.requests().recorder());
+            const PanelCommandResult r = applyPanelCommand(panel.state(), line, &panel.requests().recorder(),
+                                                           &panel.requests().users());
             switch (r.outcome) {
             case PanelCommandResult::Outcome::quit:
                 QCoreApplication::quit();

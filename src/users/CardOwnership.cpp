@@ -1,5 +1,6 @@
 #include "CardOwnership.h"
 
+#include "CardProtocol.h"
 #include "UserTable.h"
 
 namespace tolvex {
@@ -17,11 +18,7 @@ bool bitOf(const LinkMessage& m, std::size_t first, int index)
 
 LinkMessage cardOwnershipRequest(const UserCodeBytes& operatorCode)
 {
-    LinkMessage m(kCardRequest);
-    m.append(operatorCode);
-    m.append(kCardModeOwnership);
-    m.append(userSum(m.bytes()));
-    return m;
+    return *cardRequest(kCardModeOwnership, operatorCode, 0);
 }
 
 bool isOwnershipAnswer(const LinkMessage& message)
@@ -35,8 +32,8 @@ bool isOwnershipRefusal(const LinkMessage& message)
 {
     // "d", "?", the mode answered, the user or reader number, the result, sum.
     constexpr std::size_t kResultAnswerSize = 6;
-    return message.size() >= kResultAnswerSize && message.command() == kCardAnswer && message.byte(1) == '?' &&
-           message.byte(2) == kCardModeOwnership && message.byte(4) != 0;
+    return message.size() >= kResultAnswerSize && message.command() == kCardAnswer &&
+           message.byte(1) == '?' && message.byte(2) == kCardModeOwnership && message.byte(4) != 0;
 }
 
 bool applyOwnershipAnswer(const LinkMessage& message, UserTable& users)

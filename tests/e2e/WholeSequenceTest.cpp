@@ -152,8 +152,7 @@ TEST(WholeSequence, LoginIdentificationAndEveryReadingStageForEachPanelType)
 
 // On a "104" panel every operator gets through the user reading to the configuration and
 // names, whatever the panel refuses him on the way: the administrator reads the users he
-// created, a user without the right to manage users only himself, and the card ownership is
-// refused to him.
+// created, a user without the right to manage users only himself; both learn who owns a card.
 TEST(WholeSequence, UserReadingOfEveryKindOfOperatorEndsInTheFullRead)
 {
     struct Case
@@ -163,7 +162,7 @@ TEST(WholeSequence, UserReadingOfEveryKindOfOperatorEndsInTheFullRead)
         bool seesAnna;
         bool ownershipRead;
     };
-    for (const Case c : {Case{"1111", 241, true, true}, Case{"2222", 1, true, false}}) {
+    for (const Case c : {Case{"1111", 241, true, true}, Case{"2222", 1, true, true}}) {
         SCOPED_TRACE(c.code);
         PanelOptions options;
         options.type = kAltrina64;

@@ -1,9 +1,10 @@
-#include "UserCode.h"
 #include "Cp1250.h"
 #include "PanelCode.h"
+#include "PanelCommand.h"
 #include "PanelLiveState.h"
 #include "PanelRequestHandler.h"
 #include "PanelRequests.h"
+#include "UserCode.h"
 
 #include <gtest/gtest.h>
 
@@ -100,8 +101,9 @@ constexpr std::uint32_t kArmDisarm = 0x3;
 TEST(PanelCodeTest, CodesInBothWireFormsGiveTheirDigits)
 {
     // The panel reads back every code the workstation's encoder writes.
-    for (const QString& code : {QStringLiteral("1111"), QStringLiteral("12345"), QStringLiteral("908172"),
-                               QStringLiteral("1234567"), QStringLiteral("12345678"), QStringLiteral("0000")})
+    for (const QString& code :
+         {QStringLiteral("1111"), QStringLiteral("12345"), QStringLiteral("908172"),
+          QStringLiteral("1234567"), QStringLiteral("12345678"), QStringLiteral("0000")})
         EXPECT_EQ(digitsOfPackedCode(encodeUserCode(code)), code);
     EXPECT_EQ(digitsOfPackedCode(kServiceCode), QStringLiteral("12345"));
     EXPECT_EQ(digitsOfPackedCode(std::array<std::uint8_t, 3>{0xED, 0xCB, 0xA0}), QStringLiteral("12345"));
@@ -349,4 +351,204 @@ TEST(UserWriteTest, LocksWrittenAreReadBack)
     const LinkMessage locks = p.ask(summed('c', kAdminCode, {2}));
     EXPECT_EQ(std::vector<std::uint8_t>(locks.bytes().begin() + 2, locks.bytes().begin() + 10),
               (std::vector<std::uint8_t>{1, 2, 3, 4, 5, 6, 7, 8}));
+}
+
+// ----- the creator tree -----
+
+TEST(UserTreeTest, DeletedUsersCreationsPassToTheOperatorWhoDeletedHim)
+{
+    Panel p;
+    // Anna may not manage users; the administrator gives her the right, then she creates user 3.
+    ASSERT_EQ(
+        p.ask(writeRequest('g', kAdminCode, 1, Code4{}, 0xFFFF, 0x3, 0, 0, 0x040947 | 0x80, "Anna Żak")),
+        result110('g', 0, 1));
+    ASSERT_EQ(p.ask(writeRequest('f', kAnnaCode, 255, kNewCode, 0xFFFF, 0x1, 0, 0, 0x1, "Ewa")),
+              result110('f', 0, 3));
+    const SystemModel& m = p.handler.memory().model();
+    EXPECT_EQ(m.byteAt(m.layout().userTableA + 2), 1) << "Anna created user 3";
+    EXPECT_EQ(p.ask(summed('a', kAdminCode, {1})).byte(32), 0x04);
+
+    ASSERT_EQ(p.ask(summed('e', kAdminCode, {1})), result110('e', 0, 1));
+    EXPECT_EQ(m.byteAt(m.layout().userTableA + 2), 241);
+    EXPECT_EQ(p.handler.users().user(3)->creator, 241);
+    EXPECT_EQ(p.ask(summed('a', kAdminCode, {241})).byte(32), 0x06) << "users 2 and 3";
+}
+
+TEST(UserTreeTest, ServiceCreatesAdministratorsNotUsersAndKeepsAnAdministratorWithUsers)
+{
+    Panel p;
+    EXPECT_EQ(p.ask(writeRequest('f', kServiceCode, 255, kNewCode, 0xFFFF, 1, 0, 0, 1, "Nowy")),
+              result110('f', 2, 255));
+    // Administrator 241's users would have nobody above them.
+    EXPECT_EQ(p.ask(summed('e', kServiceCode, {241})), result110('e', 2, 241));
+    ASSERT_EQ(p.ask(summed('e', kServiceCode, {1})), result110('e', 0, 1));
+    ASSERT_EQ(p.ask(summed('e', kServiceCode, {2})), result110('e', 0, 2));
+    EXPECT_EQ(p.ask(summed('e', kServiceCode, {241})), result110('e', 0, 241));
+    EXPECT_EQ(le(p.ask(summed(0x60, kServiceCode, {})), 2, 2), 0x0000u) << "no administrator left";
+}
+
+// ----- cards and keys -----
+
+namespace {
+
+LinkMessage cardResult(std::uint8_t mode, std::uint8_t number, std::uint8_t result)
+{
+    LinkMessage m('d');
+    for (const std::uint8_t b : {std::uint8_t('?'), mode, number, result})
+        m.append(b);
+    std::uint8_t s = 0;
+    for (const std::uint8_t b : m.bytes())
+        s = static_cast<std::uint8_t>(s + b);
+    m.append(s);
+    return m;
+}
+
+LinkMessage cardAnswer(std::initializer_list<std::uint8_t> body)
+{
+    LinkMessage m('d');
+    for (const std::uint8_t b : body)
+        m.append(b);
+    std::uint8_t s = 0;
+    for (const std::uint8_t b : m.bytes())
+        s = static_cast<std::uint8_t>(s + b);
+    m.append(s);
+    return m;
+}
+
+std::vector<std::uint8_t> cardBytesFrom(const LinkMessage& m, std::size_t from)
+{
+    return {m.bytes().begin() + std::ptrdiff_t(from), m.bytes().end() - 1};
+}
+
+// The demo panel's readers: the card reader module at bus address 2, the Dallas key reader at 3,
+// the card readers of keypads 0 and 1.
+constexpr std::uint8_t kCardReader = 131;
+constexpr std::uint8_t kKeyReader = 132;
+constexpr std::uint8_t kKeypadReader = 193;
+
+} // namespace
+
+TEST(PanelCardTest, DemoPanelHasBothReaderModulesAndTheKeypadReaders)
+{
+    for (const PanelType type : {kAltrina24, kAltrina32, kAltrina64, kAltrina128}) {
+        Panel p("104", type);
+        const SystemModel& m = p.handler.memory().model();
+        EXPECT_EQ(m.expanderType(2), SystemModel::kCardReaderModule);
+        EXPECT_EQ(m.nameOf(m.layout().expanderNames, 3), QStringLiteral("Czytnik kart"));
+        EXPECT_EQ(m.expanderType(3), SystemModel::kDallasReaderModule);
+        EXPECT_EQ(m.nameOf(m.layout().expanderNames, 4), QStringLiteral("Czytnik pastylek"));
+        EXPECT_TRUE(m.bitOf(m.layout().keypadPresent, 0));
+        EXPECT_EQ(p.handler.users().readerDevices(), (std::vector<int>{131, 132, 193, 194})) << int(type);
+    }
+}
+
+struct CardModeCase
+{
+    std::string name;
+    LinkMessage request;
+    LinkMessage answer;
+};
+
+class PanelCardModeTest : public ::testing::TestWithParam<CardModeCase>
+{
+};
+
+TEST_P(PanelCardModeTest, AnswerOfTheMode)
+{
+    const CardModeCase& c = GetParam();
+    Panel p;
+    p.handler.users().setReaderNumber(kKeyReader, PanelUsers::ReaderNumber{1, 2, 3, 4, 5, 6});
+    EXPECT_EQ(p.ask(c.request), c.answer);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, PanelCardModeTest,
+    ::testing::Values(
+        CardModeCase{"annasCard", summed(0x81, kAdminCode, {'1', 1}),
+                     cardAnswer({'1', 1, 0x00, 0x12, 0x34, 0x56, 0x78})},
+        CardModeCase{"administratorsKey", summed(0x81, kServiceCode, {'3', 241}),
+                     cardAnswer({'3', 241, 0x01, 0x9A, 0xBC, 0xDE, 0xF0, 0x11})},
+        CardModeCase{"ownKey", summed(0x81, kAdminCode, {'3', 241}),
+                     cardAnswer({'3', 241, 0x01, 0x9A, 0xBC, 0xDE, 0xF0, 0x11})},
+        CardModeCase{"noCard", summed(0x81, kAdminCode, {'1', 2}), cardAnswer({'1', 2, 0, 0, 0, 0, 0})},
+        CardModeCase{"emptyReader", summed(0x81, kAdminCode, {'5', kCardReader}),
+                     cardAnswer({'5', 0, 0, 0, 0, 0, 0, 0})},
+        CardModeCase{"keyAtTheReader", summed(0x81, kAdminCode, {'5', kKeyReader}),
+                     cardAnswer({'5', 0, 1, 2, 3, 4, 5, 6})},
+        CardModeCase{"prepareReader", summed(0x81, kAdminCode, {'6', kKeypadReader}),
+                     cardResult('6', 193, 0)},
+        CardModeCase{"writeCard", summed(0x81, kAdminCode, {'2', 2, 1, 2, 3, 4, 5}), cardResult('2', 2, 0)},
+        CardModeCase{"writeKey", summed(0x81, kAdminCode, {'4', 2, 1, 2, 3, 4, 5, 7}), cardResult('4', 2, 0)},
+        CardModeCase{"cardOfAnother", summed(0x81, kAdminCode, {'2', 2, 0x00, 0x12, 0x34, 0x56, 0x78}),
+                     cardResult('2', 2, 4)},
+        CardModeCase{"noSuchReader", summed(0x81, kAdminCode, {'5', 140}), cardResult('5', 140, 130)},
+        CardModeCase{"zoneExpanderIsNoReader", summed(0x81, kAdminCode, {'6', 129}),
+                     cardResult('6', 129, 130)},
+        CardModeCase{"keypadNotInstalled", summed(0x81, kAdminCode, {'6', 196}), cardResult('6', 196, 130)},
+        CardModeCase{"noSuchUser", summed(0x81, kAdminCode, {'1', 9}), cardResult('1', 9, 3)},
+        CardModeCase{"withoutManageRight", summed(0x81, kAnnaCode, {'5', kCardReader}),
+                     cardResult('5', 131, 2)},
+        CardModeCase{"administratorAndService", summed(0x81, kAdminCode, {'2', 255, 1, 2, 3, 4, 5}),
+                     cardResult('2', 255, 2)},
+        CardModeCase{"unknownMode", summed(0x81, kAdminCode, {'7', 1}), cardResult('7', 1, 130)},
+        CardModeCase{"shortWrite", summed(0x81, kAdminCode, {'2', 2, 1, 2, 3}), cardResult('2', 2, 130)},
+        CardModeCase{"badSum",
+                     LinkMessage::fromBytes(std::array<std::uint8_t, 8>{0x81, 0xEE, 0xEE, 0, 0, '5', 131, 0}),
+                     cardResult('5', 131, 129)},
+        CardModeCase{"wrongCode", summed(0x81, kUnknownCode, {'5', kCardReader}), cardResult('5', 131, 1)}),
+    [](const ::testing::TestParamInfo<CardModeCase>& info) { return info.param.name; });
+
+TEST(PanelCardTest, WrittenCardsShowInTheOwnershipAndDeletingClearsThem)
+{
+    Panel p;
+    const auto ownership = [&p] { return p.ask(summed(0x81, kAdminCode, {'0'})); };
+    LinkMessage before = ownership();
+    ASSERT_EQ(before.size(), 65u);
+    EXPECT_TRUE(sumOk(before));
+    EXPECT_EQ(before.byte(2), 0x01) << "Anna's card";
+    EXPECT_EQ(before.byte(32), 0x00);
+    EXPECT_EQ(before.byte(63), 0x01) << "the administrator's key";
+    EXPECT_EQ(p.ask(summed(0x81, kPiotrCode, {'0'})), before) << "every operator sees the ownership";
+
+    ASSERT_EQ(p.ask(summed(0x81, kAdminCode, {'4', 2, 0, 0, 0, 0, 0x1A, 0x2B})), cardResult('4', 2, 0));
+    EXPECT_EQ(ownership().byte(33), 0x02) << "Piotr's key";
+    EXPECT_EQ(cardBytesFrom(p.ask(summed(0x81, kAdminCode, {'3', 2})), 3),
+              (std::vector<std::uint8_t>{0, 0, 0, 0, 0x1A, 0x2B}));
+
+    ASSERT_EQ(p.ask(summed(0x81, kAdminCode, {'2', 1, 0, 0, 0, 0, 0})), cardResult('2', 1, 0));
+    EXPECT_EQ(ownership().byte(2), 0x00);
+}
+
+TEST(PanelCardTest, ConsolePresentsACardAtAReaderUntilItIsTakenAway)
+{
+    Panel p;
+    PanelUsers& users = p.handler.users();
+    using Outcome = PanelCommandResult::Outcome;
+    const auto run = [&](const char16_t* line) { return applyPanelCommand(p.state, line, nullptr, &users); };
+    const auto reader = [&p](std::uint8_t device) {
+        return cardBytesFrom(p.ask(summed(0x81, kAdminCode, {'5', device})), 3);
+    };
+
+    EXPECT_EQ(run(u"card 131 0012345678").outcome, Outcome::applied);
+    EXPECT_EQ(reader(kCardReader), (std::vector<std::uint8_t>{0x00, 0x12, 0x34, 0x56, 0x78, 0x00}));
+    EXPECT_EQ(reader(kCardReader), (std::vector<std::uint8_t>{0x00, 0x12, 0x34, 0x56, 0x78, 0x00}))
+        << "still held";
+    EXPECT_EQ(run(u"card 132 1A2B").outcome, Outcome::applied);
+    EXPECT_EQ(reader(kKeyReader), (std::vector<std::uint8_t>{0, 0, 0, 0, 0x1A, 0x2B}));
+    EXPECT_EQ(run(u"CARD 194 ABCDEF0123").outcome, Outcome::applied);
+    EXPECT_EQ(reader(194), (std::vector<std::uint8_t>{0xAB, 0xCD, 0xEF, 0x01, 0x23, 0x00}));
+    EXPECT_EQ(run(u"card 131 none").outcome, Outcome::applied);
+    EXPECT_EQ(reader(kCardReader), std::vector<std::uint8_t>(6, 0));
+
+    for (const char16_t* refused : {u"card 129 12", u"card 131", u"card 131 123456789AB", u"card 132 12G4",
+                                    u"card x 12", u"card 200 none"}) {
+        const PanelCommandResult r = run(refused);
+        EXPECT_EQ(r.outcome, Outcome::error) << QString::fromUtf16(refused).toStdString();
+        EXPECT_FALSE(r.text.isEmpty());
+    }
+    EXPECT_EQ(reader(kKeyReader), (std::vector<std::uint8_t>{0, 0, 0, 0, 0x1A, 0x2B}))
+        << "refusals change nothing";
+    EXPECT_EQ(applyPanelCommand(p.state, u"card 131 12").outcome, Outcome::error)
+        << "a console without readers";
+    EXPECT_TRUE(panelCommandHelp().contains(QStringLiteral("card R NUMBER")));
 }

@@ -1,0 +1,80 @@
+#include "PartitionPropertiesDialog.h"
+
+#include "SystemModel.h"
+
+#include <algorithm>
+
+namespace tolvex {
+
+namespace {
+
+constexpr int kListedPartitionNumbers = 32;
+constexpr std::uint32_t kPartitionEntryBytes = 32;
+constexpr std::uint32_t kPartitionEntryNameOffset = 16;
+constexpr std::uint32_t kPartitionTextBits = mapTag::kShowName | mapTag::kShowDescription;
+
+QSize partitionExtent(const PartitionShape& shape)
+{
+    int width = 0;
+    int height = 0;
+    for (const QPoint& p : shape.vertices) {
+        width = std::max(width, p.x());
+        height = std::max(height, p.y());
+    }
+    return {width, height};
+}
+
+ShapePropertiesDialog::TextSettings partitionTextSettings(const PartitionShape& shape)
+{
+    ShapePropertiesDialog::TextSettings s;
+    s.targetPosition = shape.partition();
+    s.textBits = shape.tag & kPartitionTextBits;
+    s.text = shape.description;
+    s.font = shape.font;
+    s.offsetX = shape.textOffsetX;
+    s.offsetY = shape.textOffsetY;
+    s.centred = shape.textCentred;
+    return s;
+}
+
+} // namespace
+
+QStringList PartitionPropertiesDialog::partitionEntries(const SystemModel& model)
+{
+    QStringList entries;
+    const int count = model.layout().partitionCount;
+    for (int p = 1; p <= kListedPartitionNumbers; ++p) {
+        QString name;
+        if (p <= count)
+            name = model.nameOf(model.layout().partitionTable + static_cast<std::uint32_t>(p - 1) * kPartitionEntryBytes +
+                                    kPartitionEntryNameOffset,
+                                1);
+        entries << (SystemModel::isBlankName(name) ? QStringLiteral("[Strefa %1]").arg(p)
+                                                   : QStringLiteral("%1: %2").arg(p).arg(name));
+    }
+    return entries;
+}
+
+PartitionPropertiesDialog::PartitionPropertiesDialog(const PartitionShape& shape, const QStringList& partitions,
+                                                     QWidget* parent)
+    : ShapePropertiesDialog(QStringLiteral("TFormPropStr"), kCaption, QStringLiteral("Strefa:"),
+                            QStringLiteral("Pokaż nazwę strefy"), partitions, partitionTextSettings(shape), partitionExtent(shape),
+                            parent),
+      original_(shape)
+{
+}
+
+PartitionShape PartitionPropertiesDialog::shape() const
+{
+    const TextSettings s = settings();
+    PartitionShape shape = original_;
+    shape.tag = mapTag::withNumber((shape.tag & ~kPartitionTextBits) | s.textBits, s.targetPosition);
+    shape.description = s.text;
+    shape.font = s.font;
+    shape.textOffsetX = s.offsetX;
+    shape.textOffsetY = s.offsetY;
+    shape.textCentred = s.centred;
+    return shape;
+}
+
+} // namespace tolvex

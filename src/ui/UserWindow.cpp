@@ -1,0 +1,862 @@
+#include "UserWindow.h"
+
+#include "CommandLink.h"
+#include "ControlHelpers.h"
+#include "PanelTexts.h"
+#include "SystemModel.h"
+#include "UserProtocol.h"
+#include "UserTable.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPainter>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QSpinBox>
+#include <QStyledItemDelegate>
+#include <QTableWidget>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+#include <QVBoxLayout>
+
+namespace tolvex {
+
+namespace {
+
+constexpr int kUserRole = Qt::UserRole;
+constexpr int kImageRole = Qt::UserRole + 1;
+constexpr int kPartitionColumns = 8;
+constexpr int kKeypadColumns = 16;
+constexpr int kGridRows = 4;
+constexpr int kCellSize = 22;
+const QString kDaysText = QStringLiteral("Czas istnienia użytkownika:");
+const QString kLockText = QStringLiteral("Czas blokady strefy:");
+
+// The tree pictures: a coloured mark with a letter, one per UserTreeImage.
+QIcon treeIcon(int image)
+{
+    struct Look
+    {
+        QColor colour;
+        QChar letter;
+    };
+    static const Look looks[] = {
+        {Qt::red, u'X'},      {Qt::darkMagenta, u'S'}, {Qt::darkBlue, u'A'}, {Qt::darkGreen, u'U'},
+        {Qt::darkCyan, u'K'}, {Qt::darkYellow, u'D'},  {Qt::darkGray, u'2'},
+    };
+    const Look& look = looks[std::clamp(image, 0, 6)];
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(look.colour);
+    painter.setPen(Qt::NoPen);
+    painter.drawRoundedRect(QRectF(1, 1, 14, 14), 3, 3);
+    painter.setPen(Qt::white);
+    QFont font = painter.font();
+    font.setPixelSize(11);
+    font.setBold(true);
+    painter.setFont(font);
+    painter.drawText(QRect(0, 0, 16, 16), Qt::AlignCenter, QString(look.letter));
+    return QIcon(pixmap);
+}
+
+// Draws a silver line between the rows of bus 1 and those of bus 2.
+class BusLineDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::paint(painter, option, index);
+        if (index.row() == kGridRows / 2 - 1) {
+            painter->save();
+            painter->setPen(QPen(QColor(192, 192, 192), 2));
+            painter->drawLine(option.rect.bottomLeft(), option.rect.bottomRight());
+            painter->restore();
+        }
+    }
+};
+
+QTableWidget* makeGrid(QWidget* parent, const QString& name, int columns)
+{
+    auto* grid = new QTableWidget(kGridRows, columns, parent);
+    grid->setObjectName(name);
+    grid->horizontalHeader()->hide();
+    grid->verticalHeader()->hide();
+    grid->horizontalHeader()->setMinimumSectionSize(kCellSize);
+    grid->horizontalHeader()->setDefaultSectionSize(kCellSize);
+    grid->verticalHeader()->setDefaultSectionSize(kCellSize - 4);
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    grid->setFixedSize(columns * kCellSize + 4, kGridRows * (kCellSize - 4) + 4);
+    grid->setContextMenuPolicy(Qt::CustomContextMenu);
+    for (int row = 0; row < kGridRows; ++row)
+        for (int column = 0; column < columns; ++column) {
+            auto* item = new QTableWidgetItem;
+            item->setTextAlignment(Qt::AlignCenter);
+            grid->setItem(row, column, item);
+        }
+    return grid;
+}
+
+void paintCell(QTableWidgetItem* item, const CellState& state, const QPalette& palette)
+{
+    item->setBackground(state.highlighted ? QBrush(UserWindow::kPartitionHighlight) : QBrush());
+    item->setForeground(state.available ? palette.color(QPalette::Text)
+                                        : palette.color(QPalette::Disabled, QPalette::Text));
+}
+
+} // namespace
+
+UserWindow::UserWindow(UserProtocol& protocol, const SystemModel& model, const CommandLink& link,
+                       QWidget* parent)
+    : QWidget(parent), protocol_(protocol), users_(protocol.users()), model_(model), link_(link)
+{
+    setObjectName(QStringLiteral("TFormUser"));
+    setWindowTitle(kUserWindowCaption);
+    buildControls();
+
+    connect(&protocol_, &UserProtocol::windowRefreshDue, this, [this] {
+        if (isVisible()) rebuildTree(displayed_);
+    });
+    connect(&protocol_, &UserProtocol::treeRedrawDue, this, [this] {
+        if (isVisible()) rebuildTree(displayed_);
+    });
+    connect(&protocol_, &UserProtocol::userLoadDue, this, [this](int user) {
+        if (!isVisible()) return;
+        if (user == displayed_)
+            loadUser();
+        else
+            displayUser(user);
+    });
+    connect(&protocol_, &UserProtocol::operatorSelectionDue, this, [this] {
+        if (operatorNumber() > 0) displayUser(operatorNumber());
+    });
+    connect(&protocol_, &UserProtocol::treeEntryRemoved, this, &UserWindow::removeEntry);
+    connect(&protocol_, &UserProtocol::treeEntryRefused, this, &UserWindow::showRefused);
+    loadUser();
+}
+
+UserWindow::~UserWindow()
+{
+    // The records outlive the window: none may keep a reference to its entries.
+    for (int n = 1; n <= 255; ++n)
+        users_.record(n)->treeNode = nullptr;
+}
+
+void UserWindow::buildControls()
+{
+    resize(900, 600);
+
+    // Left: search and tree.
+    auto* searchLabel = new QLabel(QStringLiteral("Szukaj:"), this);
+    search_ = new QLineEdit(this);
+    search_->setObjectName(QStringLiteral("EditSzukaj"));
+    connect(search_, &QLineEdit::textEdited, this, &UserWindow::searchFor);
+    tree_ = new QTreeWidget(this);
+    tree_->setObjectName(QStringLiteral("Tree1"));
+    tree_->setHeaderHidden(true);
+    tree_->setColumnCount(1);
+    connect(tree_, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* current) {
+        if (busy_ || !current) return;
+        displayUser(current->data(0, kUserRole).toInt());
+    });
+    connect(tree_, &QTreeWidget::itemCollapsed, this, [this](QTreeWidgetItem* item) {
+        // The operator's own entry on display keeps the whole tree open.
+        if (displayed_ > 0 && displayed_ == operatorNumber()) item->setExpanded(true);
+    });
+    hint_ = new QLabel(this);
+    hint_->setObjectName(QStringLiteral("LabelHint"));
+    auto* left = new QVBoxLayout;
+    auto* searchRow = new QHBoxLayout;
+    searchRow->addWidget(searchLabel);
+    searchRow->addWidget(search_, 1);
+    left->addLayout(searchRow);
+    left->addWidget(tree_, 1);
+    left->addWidget(hint_);
+
+    // Right: the user's data.
+    header_ = new QLabel(kHeaderUserData, this);
+    header_->setObjectName(QStringLiteral("PanelHeader"));
+    header_->setAlignment(Qt::AlignCenter);
+    header_->setFrameShape(QFrame::Panel);
+    header_->setFrameShadow(QFrame::Raised);
+    QFont bold = header_->font();
+    bold.setBold(true);
+    header_->setFont(bold);
+
+    name_ = new QLineEdit(this);
+    name_->setObjectName(QStringLiteral("EditName"));
+    name_->setMaxLength(static_cast<int>(kUserNameWidth));
+    connect(name_, &QLineEdit::textEdited, this, [this](const QString& text) {
+        if (UserRecord* rec = displayedRecord(); rec && !loading_) {
+            rec->name = text;
+            changed();
+        }
+    });
+
+    type_ = new QComboBox(this);
+    type_->setObjectName(QStringLiteral("ComboBoxTyp"));
+    for (int t = 0; t < kUserTypeCount; ++t)
+        type_->addItem(userTypeText(t));
+    connect(type_, &QComboBox::activated, this, [this](int index) {
+        UserRecord* rec = displayedRecord();
+        if (!rec || loading_ || index < 0) return;
+        setUserType(*rec, index);
+        changed();
+        showTypeDependent(editable());
+    });
+
+    scheduleLabel_ = new QLabel(QStringLiteral("nr"), this);
+    schedule_ = new QSpinBox(this);
+    schedule_->setObjectName(QStringLiteral("SE_NR"));
+    schedule_->setRange(kScheduleMinimum, kScheduleMaximum);
+    schedule_->setToolTip(QStringLiteral("Numer schematu czasowego"));
+    connect(schedule_, &QSpinBox::valueChanged, this, [this](int value) {
+        UserRecord* rec = displayedRecord();
+        if (!rec || loading_ || schedule_->isReadOnly()) return;
+        rec->time = static_cast<std::uint8_t>(value);
+        changed();
+    });
+
+    area_ = new QComboBox(this);
+    area_->setObjectName(QStringLiteral("ComboBoxPart"));
+    connect(area_, &QComboBox::activated, this, [this](int index) {
+        UserRecord* rec = displayedRecord();
+        if (!rec || loading_ || index < 0) return;
+        const int area = area_->itemData(index).toInt();
+        if (area < 1 || area > 8) return;
+        rec->area = static_cast<std::uint8_t>(area - 1);
+        // The administrator being made belongs to the area chosen.
+        if (displayed_ == kNewUserTemplate && rec->number != kServiceUser)
+            rec->number = static_cast<std::uint8_t>(240 + area);
+        changed();
+        drawGrids();
+    });
+
+    daysLabel_ = new QLabel(kDaysText, this);
+    days_ = new QSpinBox(this);
+    days_->setObjectName(QStringLiteral("SEditDni"));
+    daysUnit_ = new QLabel(QStringLiteral("dni."), this);
+    connect(days_, &QSpinBox::valueChanged, this, [this](int value) {
+        UserRecord* rec = displayedRecord();
+        if (!rec || loading_ || days_->isReadOnly()) return;
+        setDaysValue(*rec, value);
+        changed();
+    });
+
+    auto* form = new QGridLayout;
+    form->addWidget(new QLabel(QStringLiteral("Nazwa:"), this), 0, 0);
+    form->addWidget(name_, 0, 1, 1, 3);
+    form->addWidget(new QLabel(QStringLiteral("Typ:"), this), 1, 0);
+    form->addWidget(type_, 1, 1);
+    form->addWidget(scheduleLabel_, 1, 2);
+    form->addWidget(schedule_, 1, 3);
+    form->addWidget(new QLabel(QStringLiteral("Partycja:"), this), 2, 0);
+    form->addWidget(area_, 2, 1, 1, 3);
+    auto* daysRow = new QHBoxLayout;
+    daysRow->addWidget(daysLabel_);
+    daysRow->addWidget(days_);
+    daysRow->addWidget(daysUnit_);
+    daysRow->addStretch(1);
+
+    partitionGrid_ = makeGrid(this, QStringLiteral("StringGridStr"), kPartitionColumns);
+    for (int n = 1; n <= kPartitionCells; ++n)
+        partitionGrid_->item((n - 1) / kPartitionColumns, (n - 1) % kPartitionColumns)
+            ->setText(QString::number(n));
+    keypadGrid_ = makeGrid(this, QStringLiteral("StringGridDrw"), kKeypadColumns);
+    keypadGrid_->setItemDelegate(new BusLineDelegate(keypadGrid_));
+    for (int cell = 0; cell < kKeypadLockCells; ++cell)
+        keypadGrid_->item(cell / kKeypadColumns, cell % kKeypadColumns)->setText(QString::number(cell % 32));
+    module_ = new QLabel(this);
+    module_->setObjectName(QStringLiteral("LabelModule"));
+
+    connect(partitionGrid_, &QTableWidget::cellDoubleClicked, this,
+            [this](int row, int column) { togglePartition(row * kPartitionColumns + column + 1); });
+    connect(keypadGrid_, &QTableWidget::cellDoubleClicked, this,
+            [this](int row, int column) { toggleKeypadLock(row * kKeypadColumns + column); });
+    connect(keypadGrid_, &QTableWidget::currentCellChanged, this, [this](int row, int column) {
+        if (row >= 0 && column >= 0)
+            module_->setText(keypadLockCellText(model_, row * kKeypadColumns + column));
+    });
+    partitionGrid_->installEventFilter(this);
+    keypadGrid_->installEventFilter(this);
+    const auto addMenu = [this](QTableWidget* grid, bool partitions) {
+        connect(grid, &QWidget::customContextMenuRequested, this, [this, grid, partitions](const QPoint& at) {
+            if (!grid->isEnabled()) return;
+            QMenu menu(this);
+            const std::pair<QString, GridCommand> items[] = {
+                {QStringLiteral("Wszystko"), GridCommand::SetAll},
+                {QStringLiteral("Żadna"), GridCommand::ClearAll},
+                {QStringLiteral("Odwróć"), GridCommand::Invert}};
+            for (const auto& [text, command] : items) {
+                const GridCommand c = command;
+                menu.addAction(text, this, [this, partitions, c] {
+                    partitions ? applyPartitionCommand(c) : applyKeypadLockCommand(c);
+                });
+            }
+            menu.exec(grid->viewport()->mapToGlobal(at));
+        });
+    };
+    addMenu(partitionGrid_, true);
+    addMenu(keypadGrid_, false);
+
+    auto* rightsBox = new QGroupBox(QStringLiteral("Uprawnienia"), this);
+    auto* rightsLayout = new QGridLayout(rightsBox);
+    for (int bit = 0; bit < kRightCount; ++bit) {
+        auto* box = new QCheckBox(userRightText(bit), rightsBox);
+        box->setObjectName(QStringLiteral("CheckBoxRight%1").arg(bit));
+        rightsLayout->addWidget(box, bit % 12, bit / 12);
+        rights_[static_cast<std::size_t>(bit)] = box;
+        connect(box, &QCheckBox::clicked, this, [this, bit](bool on) {
+            UserRecord* rec = displayedRecord();
+            if (!rec || loading_) return;
+            const std::uint32_t mask = std::uint32_t{1} << bit;
+            rec->rights = on ? (rec->rights | mask) : (rec->rights & ~mask);
+            changed();
+        });
+    }
+
+    code_ = new QLineEdit(this);
+    code_->setObjectName(QStringLiteral("EditHaslo"));
+    tel_ = new QLineEdit(this);
+    tel_->setObjectName(QStringLiteral("EditHasTel"));
+    const std::pair<QLineEdit*, int> passwordFields[] = {{code_, kCodeMaxDigits}, {tel_, kTelCodeDigits}};
+    for (const auto& [field, digits] : passwordFields) {
+        field->setMaxLength(digits);
+        field->setEchoMode(QLineEdit::Password);
+        field->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
+        field->setValidator(new QRegularExpressionValidator(
+            QRegularExpression(QStringLiteral("[0-9]{0,%1}").arg(digits)), field));
+        connect(field, &QLineEdit::textEdited, this, [this] {
+            UserRecord* rec = displayedRecord();
+            if (!rec || loading_) return;
+            if (passwordFieldsChangeData(code_->text(), tel_->text(), displayed_ == kNewUserTemplate))
+                changed();
+        });
+    }
+
+    const auto button = [this](const QString& text, const QString& name) {
+        auto* b = new QPushButton(text, this);
+        b->setObjectName(name);
+        return b;
+    };
+    passwordsButton_ = button(QStringLiteral("Nowe hasła"), QStringLiteral("ButtonNewPasswords"));
+    newButton_ = button(QStringLiteral("Nowy"), QStringLiteral("ButtonNew"));
+    deleteButton_ = button(QStringLiteral("Usuń"), QStringLiteral("ButtonDelete"));
+    refreshButton_ = button(QStringLiteral("Odśwież"), QStringLiteral("ButtonRefresh"));
+    saveButton_ = button(QStringLiteral("Zapisz"), QStringLiteral("ButtonSave"));
+    closeButton_ = button(QStringLiteral("Zamknij"), QStringLiteral("ButtonClose"));
+    cardButton_ = button(QStringLiteral("Karta"), QStringLiteral("ButtonCard"));
+    dallasButton_ = button(QStringLiteral("Dallas"), QStringLiteral("ButtonDallas"));
+    connect(passwordsButton_, &QPushButton::clicked, this, &UserWindow::openPasswords);
+    connect(newButton_, &QPushButton::clicked, this, &UserWindow::newUser);
+    connect(deleteButton_, &QPushButton::clicked, this, &UserWindow::deleteUser);
+    connect(refreshButton_, &QPushButton::clicked, this, &UserWindow::refreshUsers);
+    connect(saveButton_, &QPushButton::clicked, this, &UserWindow::save);
+    connect(closeButton_, &QPushButton::clicked, this, &QWidget::close);
+    connect(cardButton_, &QPushButton::clicked, this, [this] { Q_EMIT cardWindowWanted(kCardMode); });
+    connect(dallasButton_, &QPushButton::clicked, this, [this] { Q_EMIT cardWindowWanted(kDallasMode); });
+    deleteButton_->setEnabled(false);
+    cardButton_->setEnabled(false);
+    dallasButton_->setEnabled(false);
+    saveButton_->setEnabled(false);
+
+    auto* passwords = new QGridLayout;
+    passwords->addWidget(new QLabel(QStringLiteral("Hasło:"), this), 0, 0);
+    passwords->addWidget(code_, 0, 1);
+    passwords->addWidget(new QLabel(QStringLiteral("Hasło tel.:"), this), 1, 0);
+    passwords->addWidget(tel_, 1, 1);
+    passwords->addWidget(passwordsButton_, 0, 2, 2, 1);
+
+    auto* right = new QVBoxLayout;
+    right->addWidget(header_);
+    right->addLayout(form);
+    right->addLayout(daysRow);
+    right->addWidget(new QLabel(QStringLiteral("Dostępne strefy:"), this));
+    right->addWidget(partitionGrid_);
+    right->addWidget(new QLabel(QStringLiteral("Dostępne klawiatury strefowe i zamki:"), this));
+    right->addWidget(keypadGrid_);
+    right->addWidget(module_);
+    right->addLayout(passwords);
+    right->addStretch(1);
+
+    auto* columns = new QHBoxLayout;
+    columns->addLayout(left, 2);
+    columns->addLayout(right, 3);
+    columns->addWidget(rightsBox, 3);
+
+    auto* buttons = new QHBoxLayout;
+    for (QPushButton* b :
+         {newButton_, deleteButton_, refreshButton_, saveButton_, cardButton_, dallasButton_})
+        buttons->addWidget(b);
+    buttons->addStretch(1);
+    buttons->addWidget(closeButton_);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(columns, 1);
+    layout->addLayout(buttons);
+}
+
+// ---------------------------------------------------------------------------------------------
+// State
+
+int UserWindow::operatorNumber() const
+{
+    return users_.loggedInUser();
+}
+
+UserRecord* UserWindow::displayedRecord()
+{
+    return users_.record(displayed_);
+}
+
+bool UserWindow::editable() const
+{
+    return userEditable(users_, model_, displayed_, userWriteRunning(link_.linkState()));
+}
+
+bool UserWindow::dutch() const
+{
+    return dutchLanguage(hooks_.language ? hooks_.language() : QStringLiteral("PL"));
+}
+
+QTreeWidgetItem* UserWindow::entryOf(int user) const
+{
+    return user >= 1 && user <= 255 ? items_[static_cast<std::size_t>(user)] : nullptr;
+}
+
+int UserWindow::entryImage(const QTreeWidgetItem* item)
+{
+    return item ? item->data(0, kImageRole).toInt() : -1;
+}
+
+bool UserWindow::hasTreeEntry(int user) const
+{
+    return entryOf(user) != nullptr;
+}
+
+void UserWindow::changed(bool locks)
+{
+    UserRecord* rec = displayedRecord();
+    if (!rec) return;
+    if (locks)
+        rec->locksChanged = true;
+    else
+        rec->dataChanged = true;
+    saveButton_->setEnabled(true);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The tree
+
+void UserWindow::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (hooks_.clearRemember) hooks_.clearRemember();
+    if (windowState() & Qt::WindowMinimized) setWindowState(windowState() & ~Qt::WindowMinimized);
+    search_->clear();
+    rebuildTree(0);
+    if (hooks_.markConfigurationUnread) hooks_.markConfigurationUnread();
+    protocol_.markOwnershipUnread();
+}
+
+void UserWindow::rebuildTree(int previous)
+{
+    busy_ = true;
+    tree_->clear();
+    items_.fill(nullptr);
+    const UserTree built = buildUserTree(users_, model_, previous);
+    std::vector<QTreeWidgetItem*> made;
+    made.reserve(built.entries.size());
+    for (const UserTreeEntry& entry : built.entries) {
+        auto* item = entry.parent < 0 ? new QTreeWidgetItem(tree_)
+                                      : new QTreeWidgetItem(made[static_cast<std::size_t>(entry.parent)]);
+        item->setText(0, entry.text);
+        item->setData(0, kUserRole, entry.user);
+        item->setData(0, kImageRole, entry.image);
+        item->setIcon(0, treeIcon(entry.image));
+        made.push_back(item);
+        items_[static_cast<std::size_t>(entry.user)] = item;
+        users_.record(entry.user)->treeNode = item;
+    }
+    if (!made.empty()) made.front()->setExpanded(true);
+    busy_ = false;
+
+    // A new user or administrator being made stays on display.
+    if (displayed_ == kNewUserTemplate && previous == kNewUserTemplate) {
+        loadUser();
+        return;
+    }
+    displayUser(built.selected >= 0 ? built.entries[static_cast<std::size_t>(built.selected)].user : 0);
+}
+
+void UserWindow::redrawTree()
+{
+    if (isVisible()) rebuildTree(displayed_);
+}
+
+void UserWindow::selectUser(int user)
+{
+    if (hasTreeEntry(user)) displayUser(user);
+}
+
+void UserWindow::displayUser(int user)
+{
+    displayed_ = user;
+    protocol_.setDisplayedUser(user);
+    busy_ = true;
+    tree_->setCurrentItem(entryOf(user));
+    busy_ = false;
+    const UserRecord* rec = users_.record(user);
+    const QString hint = rec && rec->notAccessible ? kNotReadableHint : QString();
+    hint_->setText(hint);
+    tree_->setToolTip(hint);
+    loadUser();
+    Q_EMIT displayedUserChanged(user);
+}
+
+void UserWindow::searchFor(const QString& text)
+{
+    QStringList texts;
+    std::vector<QTreeWidgetItem*> order;
+    for (QTreeWidgetItemIterator it(tree_); *it; ++it) {
+        texts << (*it)->text(0);
+        order.push_back(*it);
+    }
+    const int found = findUserEntry(texts, text);
+    if (found >= 0) tree_->setCurrentItem(order[static_cast<std::size_t>(found)]);
+}
+
+void UserWindow::removeEntry(int user)
+{
+    QTreeWidgetItem* item = entryOf(user);
+    if (!item) return;
+    // The entry goes with its branch.
+    std::vector<QTreeWidgetItem*> gone{item};
+    for (std::size_t i = 0; i < gone.size(); ++i)
+        for (int c = 0; c < gone[i]->childCount(); ++c)
+            gone.push_back(gone[i]->child(c));
+    for (QTreeWidgetItem* g : gone) {
+        const int number = g->data(0, kUserRole).toInt();
+        if (number >= 1 && number <= 255 && items_[static_cast<std::size_t>(number)] == g) {
+            items_[static_cast<std::size_t>(number)] = nullptr;
+            users_.record(number)->treeNode = nullptr;
+        }
+    }
+    busy_ = true;
+    delete item;
+    busy_ = false;
+}
+
+void UserWindow::showRefused(int user, const QString& text)
+{
+    QTreeWidgetItem* item = entryOf(user);
+    if (!item) return;
+    item->setText(0, text);
+    item->setData(0, kImageRole, static_cast<int>(kImageRefused));
+    item->setIcon(0, treeIcon(kImageRefused));
+    if (user == displayed_) {
+        hint_->setText(kNotReadableHint);
+        tree_->setToolTip(kNotReadableHint);
+        loadUser();
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Loading a user into the controls
+
+void UserWindow::fillAreas(const UserRecord& record)
+{
+    area_->clear();
+    std::vector<int> areas;
+    if (displayed_ == kNewUserTemplate && record.number != kServiceUser) {
+        // A new administrator: only the areas that have none.
+        areas = freeAdministratorAreas(users_, model_);
+        const int own = record.area + 1;
+        if (std::find(areas.begin(), areas.end(), own) == areas.end()) areas.insert(areas.begin(), own);
+    } else {
+        for (int a = 1; a <= std::min<int>(model_.layout().areaCount, 8); ++a)
+            areas.push_back(a);
+    }
+    for (int a : areas)
+        area_->addItem(areaItemText(model_, a), a);
+    area_->setCurrentIndex(area_->findData(record.area + 1));
+}
+
+void UserWindow::loadUser()
+{
+    loading_ = true;
+    UserRecord* rec = displayedRecord();
+    const bool canEdit = rec && editable();
+    header_->setText(userHeaderText(users_, displayed_));
+
+    if (rec) {
+        if (QTreeWidgetItem* item = entryOf(displayed_)) {
+            item->setText(0, userEntryText(displayed_, rec->name));
+            if (item->parent()) {
+                const int image = userEntryImage(*rec, displayed_);
+                item->setData(0, kImageRole, image);
+                item->setIcon(0, treeIcon(image));
+            }
+        }
+        name_->setText(rec->name);
+        const int type = rec->type & 0x0F;
+        type_->setCurrentIndex(type < kUserTypeCount ? type : -1);
+        fillAreas(*rec);
+    } else {
+        name_->clear();
+        type_->setCurrentIndex(-1);
+        area_->clear();
+    }
+
+    for (QWidget* w : std::initializer_list<QWidget*>{name_, type_, area_, schedule_, partitionGrid_,
+                                                      keypadGrid_, passwordsButton_})
+        setInputEnabled(*w, canEdit);
+
+    showTypeDependent(canEdit);
+
+    code_->clear();
+    tel_->clear();
+    passwordsOpen_ = false;
+    telOpen_ = false;
+    setInputEnabled(*code_, false);
+    setInputEnabled(*tel_, false);
+
+    drawGrids();
+    saveButton_->setEnabled(canEdit && rec && (rec->dataChanged || rec->locksChanged));
+    loading_ = false;
+}
+
+void UserWindow::showTypeDependent(bool canEdit)
+{
+    const bool wasLoading = loading_;
+    loading_ = true;
+    const UserRecord* rec = displayedRecord();
+    const UserRecord* op = users_.operatorRecord();
+    const std::uint32_t operatorRights = op ? op->rights : 0;
+    const TimeFields fields = rec ? timeFields(*rec, canEdit, link_.firmwareVersion()) : TimeFields{};
+    const bool minutes = fields.unit == TimeFields::Unit::Minutes;
+    daysLabel_->setText(minutes ? kLockText : kDaysText);
+    daysUnit_->setText(minutes ? QStringLiteral("min.") : QStringLiteral("dni."));
+    days_->setRange(fields.daysMinimum, fields.daysMaximum);
+    days_->setValue(fields.daysValue);
+    setInputEnabled(*days_, fields.daysEnabled);
+    scheduleLabel_->setVisible(fields.scheduleVisible);
+    schedule_->setVisible(fields.scheduleVisible);
+    schedule_->setValue(fields.scheduleValue);
+
+    for (int bit = 0; bit < kRightCount; ++bit) {
+        const RightBoxState state =
+            rightBoxState(bit, rec ? rec->rights : 0, operatorRights, canEdit, rec ? rec->type : 0);
+        QCheckBox* box = rights_[static_cast<std::size_t>(bit)];
+        box->setChecked(state.ticked);
+        box->setEnabled(state.enabled);
+    }
+    loading_ = wasLoading;
+}
+
+void UserWindow::drawGrids()
+{
+    const QPalette& p = palette();
+    for (int n = 1; n <= kPartitionCells; ++n)
+        paintCell(partitionGrid_->item((n - 1) / kPartitionColumns, (n - 1) % kPartitionColumns),
+                  partitionCell(users_, model_, displayed_, n), p);
+    for (int cell = 0; cell < kKeypadLockCells; ++cell)
+        paintCell(keypadGrid_->item(cell / kKeypadColumns, cell % kKeypadColumns),
+                  keypadLockCell(users_, model_, displayed_, cell), p);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Editing
+
+bool UserWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space) {
+        if (watched == partitionGrid_ && partitionGrid_->currentRow() >= 0) {
+            togglePartition(partitionGrid_->currentRow() * kPartitionColumns +
+                            partitionGrid_->currentColumn() + 1);
+            return true;
+        }
+        if (watched == keypadGrid_ && keypadGrid_->currentRow() >= 0) {
+            toggleKeypadLock(keypadGrid_->currentRow() * kKeypadColumns + keypadGrid_->currentColumn());
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void UserWindow::togglePartition(int number)
+{
+    UserRecord* rec = displayedRecord();
+    if (!rec || !partitionGrid_->isEnabled() || !partitionToggleAllowed(users_, model_, number)) return;
+    rec->partitions ^= std::uint32_t{1} << (number - 1);
+    changed();
+    drawGrids();
+}
+
+void UserWindow::toggleKeypadLock(int cell)
+{
+    UserRecord* rec = displayedRecord();
+    if (!rec || !keypadGrid_->isEnabled() || !keypadLockToggleAllowed(users_, model_, cell)) return;
+    rec->keypadsLocks[static_cast<std::size_t>(cell / 8)] ^= static_cast<std::uint8_t>(1u << (cell % 8));
+    changed(true);
+    drawGrids();
+}
+
+void UserWindow::applyPartitionCommand(GridCommand command)
+{
+    if (!partitionGrid_->isEnabled()) return;
+    if (tolvex::applyPartitionCommand(users_, model_, displayed_, command)) {
+        saveButton_->setEnabled(true);
+        drawGrids();
+    }
+}
+
+void UserWindow::applyKeypadLockCommand(GridCommand command)
+{
+    if (!keypadGrid_->isEnabled()) return;
+    if (tolvex::applyKeypadLockCommand(users_, model_, displayed_, command)) {
+        saveButton_->setEnabled(true);
+        drawGrids();
+    }
+}
+
+void UserWindow::openPasswords()
+{
+    if (!passwordsButton_->isEnabled() || !editable()) return;
+    passwordsOpen_ = true;
+    // The service user gives administrators no telephone code.
+    telOpen_ = operatorNumber() != kServiceUser;
+    setInputEnabled(*code_, true);
+    setInputEnabled(*tel_, telOpen_);
+    code_->setFocus();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Writing
+
+bool UserWindow::confirmOperator()
+{
+    if (hooks_.rememberTicked && hooks_.rememberTicked()) return true;
+    const std::optional<QString> typed =
+        hooks_.askOperatorPassword ? hooks_.askOperatorPassword() : std::nullopt;
+    if (!typed) return false;
+    if (operatorCodeMatches(users_, *typed)) return true;
+    dialogs_.error(this, kWrongOperatorCode);
+    if (hooks_.clearRemember) hooks_.clearRemember();
+    return false;
+}
+
+void UserWindow::save()
+{
+    UserRecord* rec = displayedRecord();
+    if (!rec || !editable()) return;
+    const SavePlan plan = planSave(displayed_ == kNewUserTemplate, passwordsOpen_ ? code_->text() : QString(),
+                                   telOpen_, telOpen_ ? tel_->text() : QString(), rec->name);
+    if (!plan.error.isEmpty()) {
+        dialogs_.error(this, plan.error);
+        return;
+    }
+    if (!confirmOperator()) return;
+    applySavePlan(*rec, plan);
+    if (displayed_ != kNewUserTemplate) rec->number = static_cast<std::uint8_t>(displayed_);
+    retries_ = 0;
+    switch (saveRequestFor(displayed_, *rec)) {
+    case SaveRequest::Create:
+        protocol_.UsersChangeCreate(true);
+        break;
+    case SaveRequest::Change:
+        protocol_.UsersChangeCreate(false, displayed_);
+        break;
+    case SaveRequest::PutLocks:
+        protocol_.UserPutLocks(displayed_);
+        break;
+    }
+    saveButton_->setEnabled(false);
+    loadUser();
+    saveButton_->setEnabled(false);
+}
+
+void UserWindow::newUser()
+{
+    if (!users_.loggedIn()) return;
+    if (operatorNumber() == kServiceUser) {
+        // The service user makes administrators, one per area.
+        const std::vector<int> areas = freeAdministratorAreas(users_, model_);
+        if ((users_.record(kServiceUser)->telCode & 0xFF) == 0xFF || areas.empty()) {
+            dialogs_.error(this, kAllAdministratorsExist);
+            return;
+        }
+        fillNewAdministratorTemplate(users_, areas.front(), dutch());
+    } else {
+        fillNewUserTemplate(users_, dutch());
+    }
+    displayUser(kNewUserTemplate);
+}
+
+void UserWindow::deleteUser()
+{
+    UserRecord* rec = displayedRecord();
+    const int user = displayed_;
+    if (!rec || user == operatorNumber() || user == kNewUserTemplate || user > kLastAdministrator) return;
+    if (!dialogs_.question(this, deleteQuestion(rec->name))) return;
+    if (!confirmOperator()) return;
+    retries_ = 0;
+    // The user stays on display until the panel answers: a result without a user number concerns
+    // the user on display, and its success selects the operator.
+    protocol_.User_Delete(user);
+}
+
+void UserWindow::refreshUsers()
+{
+    const int op = operatorNumber();
+    if (op < 1) return;
+    if (displayed_ != op && displayed_ != kNewUserTemplate && users_.record(displayed_)) {
+        clearForRefresh(users_, displayed_);
+        displayUser(displayed_);
+        return;
+    }
+    clearForRefresh(users_, op);
+    if (op == kServiceUser) protocol_.User_GetSelf();
+    if (hooks_.markConfigurationUnread) hooks_.markConfigurationUnread();
+    protocol_.markOwnershipUnread();
+    displayed_ = op;
+    rebuildTree(op);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The connection driver's tick
+
+void UserWindow::setReaderButtons(bool cards, bool dallas)
+{
+    cardButton_->setEnabled(cards);
+    dallasButton_->setEnabled(dallas);
+}
+
+void UserWindow::setDeleteEnabled(bool enabled)
+{
+    deleteButton_->setEnabled(enabled);
+}
+
+void UserWindow::tick()
+{
+    setReaderButtons(model_.moduleTypePresent(SystemModel::kCardReaderModule),
+                     model_.moduleTypePresent(SystemModel::kDallasReaderModule));
+    const int op = operatorNumber();
+    setDeleteEnabled(op > 0 && displayed_ >= 1 && displayed_ <= kLastAdministrator && displayed_ != op);
+}
+
+} // namespace tolvex
