@@ -7,6 +7,15 @@
 #include "ConnectionSettings.h"
 #include "DiagnosticsLog.h"
 #include "LinkPort.h"
+#include "LinkPropertiesDialog.h"
+#include "MapColoursDialog.h"
+#include "MapList.h"
+#include "MapWindows.h"
+#include "MapsListWindow.h"
+#include "OperatorPrompts.h"
+#include "PartitionPropertiesDialog.h"
+#include "SavingWindow.h"
+#include "ZonePropertiesDialog.h"
 #include "PanelLayout.h"
 #include "PlaceholderWindow.h"
 #include "ProgramHelp.h"
@@ -29,6 +38,8 @@
 #include "ServiceOptionsDialog.h"
 #include "SoundPlayer.h"
 #include "TroublesWindow.h"
+#include "CardWindow.h"
+#include "UserWindow.h"
 #include "SystemsDialog.h"
 #include "WindowPositions.h"
 #include "Workstation.h"
@@ -37,6 +48,9 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMenu>
@@ -45,6 +59,7 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QSystemTrayIcon>
 #include <QToolButton>
 
@@ -58,14 +73,8 @@ const QString kSystemFile = SystemDataFile::kFileName;
 // list of the open system's maps whether or not their windows are open.
 std::vector<MapEntry> mapsOf(const QString& folderPath)
 {
-    std::vector<MapEntry> maps;
     const auto read = SystemDataFile::readRecord(QDir(folderPath).filePath(kSystemFile));
-    if (!read.record) return maps;
-    for (std::size_t i = 0; i < SystemRecord::kMapEntryCount; ++i) {
-        MapEntry entry = read.record->mapEntry(i);
-        if (entry.number != 0 && !entry.name.isEmpty()) maps.push_back(entry);
-    }
-    return maps;
+    return read.record ? mapList::entriesOf(*read.record) : std::vector<MapEntry>{};
 }
 
 } // namespace
@@ -82,6 +91,18 @@ ProgramServices ProgramServices::desktop()
     };
     s.openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
     s.quit = [] { QCoreApplication::quit(); };
+    s.pickFolder = [](QWidget* parent, const QString& title) -> std::optional<QString> {
+        const QString folder = QFileDialog::getExistingDirectory(parent, title);
+        if (folder.isEmpty()) return std::nullopt;
+        return folder;
+    };
+    s.pickPicture = [](QWidget* parent, const QString& title, const QString& folder) -> std::optional<QString> {
+        const QString file = QFileDialog::getOpenFileName(
+            parent, title, folder,
+            QStringLiteral("Obrazy (*.bmp *.png *.jpg *.jpeg *.gif *.tif *.tiff);;Bitmaps (*.bmp)"));
+        if (file.isEmpty()) return std::nullopt;
+        return file;
+    };
     return s;
 }
 
@@ -138,10 +159,15 @@ Program::Program(TimerService& timers, LinkPort& port, ProgramSetup setup, Progr
     if (QCoreApplication::instance() != nullptr)
         QCoreApplication::instance()->installEventFilter(help_.get());
 
+    prompts_ = std::make_unique<OperatorPrompts>(ws_->login);
+    mapWindows_ = std::make_unique<MapWindows>(
+        MapWindows::Context{ws_->model, ws_->live, timers_, store_, ws_->commands, *prompts_}, services_.dialogs);
     createWindows();
     wireBar();
     wireWorkstation();
     wireAlarms();
+    wireUsers();
+    wireMaps();
     wireEventWindows();
     wireTray();
 
@@ -159,6 +185,8 @@ Program::~Program()
     eventTimer_.reset();
     troublesTimer_.reset();
     delete tray_;
+    // The map windows show the workstation's state: they go first.
+    mapWindows_.reset();
     // Windows are top-level widgets without a parent; they go before the workstation they show.
     for (auto it = windows_.rbegin(); it != windows_.rend(); ++it)
         delete *it;
@@ -235,6 +263,38 @@ QWidget* Program::createWindow(WindowId id)
         return print_;
     case WindowId::Troubles:
         return troubles_ = new TroublesWindow(ws_->troubles, timers_);
+    case WindowId::Maps: {
+        auto* list = new MapsListWindow(mapWindows_->entries(), ws_->model);
+        list->setDialogs(services_.dialogs);
+        mapWindows_->setListWindow(list);
+        return list;
+    }
+    case WindowId::Users: {
+        users_ = new UserWindow(ws_->userProtocol, ws_->model, ws_->commandLink);
+        users_->setDialogs(services_.dialogs);
+        return users_;
+    }
+    case WindowId::Cards:
+        return cards_ = new CardWindow(ws_->cards, ws_->model, ws_->users, timers_);
+    case WindowId::Saving: {
+        auto* saving = new SavingWindow();
+        mapWindows_->setSavingWindow(saving);
+        return saving;
+    }
+    // The shape and colour dialogs are made afresh for the shape they edit (MapWindows); these
+    // instances only hold their place in the program's windows.
+    case WindowId::MapColours:
+        return new MapColoursDialog(MapColours{});
+    case WindowId::LinkProperties:
+        return new LinkPropertiesDialog(LinkShape{}, {});
+    case WindowId::ZoneProperties: {
+        // Until it shows a zone the dialog carries the caption's fixed part.
+        auto* zone = new ZonePropertiesDialog(ZoneShape{}, QString());
+        zone->setWindowTitle(QString::fromUtf16(kWindowTable[static_cast<std::size_t>(id)].placeholderCaption));
+        return zone;
+    }
+    case WindowId::AreaProperties:
+        return new PartitionPropertiesDialog(PartitionShape{}, {});
     default:
         // The features still to come show their placeholder.
         return nullptr;
@@ -309,6 +369,10 @@ void Program::wireBar()
     connect(m.options, &QAction::triggered, this, &Program::openServiceOptions);
     connect(m.savePositions, &QAction::triggered, this, &Program::savePositions);
     connect(m.maps, &QAction::triggered, this, [this] { showWindow(WindowId::Maps); });
+    connect(m.exportMaps, &QAction::triggered, this, [this] { mapWindows_->exportMaps(bar_); });
+    // The systems dialog lists the systems afresh each time it is shown.
+    connect(m.importMaps, &QAction::triggered, this, [this] { mapWindows_->importMaps(bar_); });
+    connect(bar_, &MainBar::mapChosen, this, [this](int index) { mapWindows_->showAt(index); });
     connect(m.names, &QAction::triggered, this, [this] {
         if (MenuRules::mayEditLocally(loggedInUser(), ws_->session.offline())) {
             names_->refresh();
@@ -395,9 +459,8 @@ void Program::wireAlarms()
     AlarmWindow::Hooks alarm;
     alarm.texts = [this] { return AlarmTexts::load(store_, ws_->session.keypadPort().portName); };
     alarm.listingAllowed = [this] { return loggedInUser() >= 0 && bar_->tbPodgl()->isEnabled(); };
-    // The maps are not there yet: no item is shown on one.
-    alarm.mapName = [](bool, int) { return QString(); };
-    alarm.openMap = [](const AlarmItem&) { return false; };
+    alarm.mapName = [this](bool partition, int number) { return mapWindows_->nameHolding(partition, number); };
+    alarm.openMap = [this](const AlarmItem& item) { return mapWindows_->openHolding(item); };
     alarm.sound = [this](bool on) { playAlarmSound(on); };
     alarm.raiseProgram = [this] {
         if (settings_.barVisible || tray_ == nullptr) bar_->showNormal();
@@ -419,9 +482,81 @@ void Program::wireAlarms()
         troublePicture_ = on;
         updateSystemStatePicture();
     };
-    troubles.openMap = [](const AlarmItem&) { return false; };
+    troubles.openMap = [this](const AlarmItem& item) { return mapWindows_->openHolding(item); };
     troubles_->setHooks(std::move(troubles));
     troubles_->setPositionStore(&store_);
+}
+
+void Program::wireUsers()
+{
+    UserWindow::Hooks h;
+    // Every write and delete is confirmed with the operator's own password, unless the password
+    // window's remember box says it was given already.
+    h.askOperatorPassword = [this] { return prompts_->askCode(QStringLiteral("Użytkownicy"), true); };
+    h.rememberTicked = [this] { return ws_->login.remember(); };
+    h.clearRemember = [this] { ws_->login.setRemember(false); };
+    h.markConfigurationUnread = [this] { ws_->blocks.markConfigurationUnread(); };
+    users_->setHooks(std::move(h));
+
+    CardWindow::Hooks c;
+    c.displayedUser = [this] { return users_->displayedUser(); };
+    c.hasTreeEntry = [this](int user) { return users_->hasTreeEntry(user); };
+    c.selectUser = [this](int user) { users_->selectUser(user); };
+    c.redrawTree = [this] { users_->redrawTree(); };
+    c.rememberTicked = [this] { return ws_->login.remember(); };
+    c.clearRemember = [this] { ws_->login.setRemember(false); };
+    c.askPassword = [this] { return prompts_->askCode(cards_->windowTitle(), true); };
+    c.addButtonIcon = [this](int kind) {
+        const QPushButton* b = kind == UserWindow::kDallasMode ? users_->dallasButton() : users_->cardButton();
+        return b != nullptr ? b->icon() : QIcon();
+    };
+    c.dialogs = services_.dialogs;
+    cards_->setHooks(std::move(c));
+    connect(users_, &UserWindow::cardWindowWanted, cards_, [this](int mode) { cards_->showFor(mode); });
+    connect(users_, &UserWindow::displayedUserChanged, cards_, [this] { cards_->displayedUserChanged(); });
+    // The connection step refreshes the window's buttons once a second.
+    connect(&ws_->driver, &ConnectionDriver::userButtonsRefreshDue, users_, [this] {
+        if (users_->isVisible()) users_->tick();
+    });
+}
+
+void Program::wireMaps()
+{
+    MapWindows::Hooks h;
+    h.offline = [this] { return ws_->session.offline(); };
+    h.loggedInUser = [this] { return loggedInUser(); };
+    h.keypadPortName = [this] { return ws_->session.keypadPort().portName; };
+    h.systemName = [this] { return systemName(); };
+    h.showKeypad = [this] { openKeypadWindow(); };
+    h.help = [this](int topic) { help_->open(topic); };
+    h.defaultFont = [this] { return settings_.font.value_or(FontRecord{}); };
+    h.rememberFont = [this](const FontRecord& font) {
+        settings_.font = font;
+        settings_.save(store_);
+        store_.sync();
+    };
+    h.pickPicture = services_.pickPicture;
+    h.pickFolder = services_.pickFolder;
+    h.storeSystem = [this] { storeSystem(); };
+    h.reloadSystem = [this] {
+        const QString path = currentSystemPath();
+        const auto loaded = SystemDataFile::loadSystem(path, kSystemFile, ws_->model);
+        mapWindows_->openSystem(path, loaded.ok ? loaded.maps : mapsOf(path));
+    };
+    h.screenSize = [] {
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        return screen ? screen->availableSize() : QSize(1024, 768);
+    };
+    mapWindows_->setHooks(std::move(h));
+    connect(mapWindows_.get(), &MapWindows::listChanged, this, [this] {
+        bar_->rebuildMapSubmenu(mapWindowNames());
+        bar_->rebuildPreviewMenu(alarmsListed(), mapWindowNames());
+    });
+}
+
+QStringList Program::mapWindowNames() const
+{
+    return mapWindows_->names();
 }
 
 void Program::wireEventWindows()
@@ -746,6 +881,7 @@ void Program::closeSystemWindows()
         if (QWidget* w = window(id)) w->hide();
     keypad_->hide();
     tcpStatus_->hide();
+    mapWindows_->hideAll();
 }
 
 void Program::prepareForConnect()
@@ -769,7 +905,7 @@ bool Program::connectTo(const ConnectChoice& choice)
     const auto makeCurrent = [this, &choice, &path] {
         currentFolder_ = choice.systemFolder;
         currentName_ = choice.systemName;
-        maps_ = mapsOf(path);
+        mapWindows_->openSystem(path, mapsOf(path));
     };
     ws_->setSystemFolder(path);
     // The model starts from the chosen system as stored, with the settings the dialog holds:
@@ -812,7 +948,7 @@ bool Program::connectTo(const ConnectChoice& choice)
         ws_->session.assumePanelIdentified();
         makeCurrent();
         const auto loaded = SystemDataFile::loadSystem(path, kSystemFile, ws_->model);
-        if (loaded.ok) maps_ = loaded.maps;
+        if (loaded.ok) mapWindows_->openSystem(path, loaded.maps);
         applyUserRights();
         bar_->setBarHint(offlineTitle());
         return true;
@@ -1048,6 +1184,8 @@ void Program::savePositions()
         if (entry.positionKept) saveWindowPosition(*window(entry.id), store_, kPositionKey);
     saveWindowPosition(*bar_, store_, kPositionKey + QLatin1Char('/') + currentFolder_);
     store_.sync();
+    // The maps: their places, and which of them open with the system.
+    mapWindows_->savePositions();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1056,7 +1194,8 @@ void Program::savePositions()
 bool Program::storeSystem()
 {
     if (!ws_->session.panelIdentified() || currentFolder_.isEmpty()) return true;
-    const auto stored = SystemDataFile::storeSystem(currentSystemPath(), kSystemFile, ws_->model, maps_);
+    const auto stored = SystemDataFile::storeSystem(currentSystemPath(), kSystemFile, ws_->model,
+                                                      mapWindows_->entries());
     if (!stored.ok) {
         if (services_.dialogs.error) services_.dialogs.error(bar_, stored.error);
         return false;

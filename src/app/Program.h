@@ -49,6 +49,10 @@ class EventListWindow;
 class EventFilterWindow;
 class PrintWindow;
 class EventOutputs;
+class MapWindows;
+class UserWindow;
+class CardWindow;
+class OperatorPrompts;
 class Workstation;
 struct ConnectChoice;
 
@@ -66,6 +70,9 @@ struct ProgramServices
     std::function<void()> quit;
     // Whether the program may put its icon into the desktop's tray (when the desktop has one).
     bool trayAllowed = true;
+    // A folder or a picture file chosen by the operator; nothing when cancelled.
+    std::function<std::optional<QString>(QWidget* parent, const QString& title)> pickFolder;
+    std::function<std::optional<QString>(QWidget* parent, const QString& title, const QString& folder)> pickPicture;
 
     static ProgramServices desktop();
 };
@@ -175,11 +182,14 @@ public:
     ProgramHelp& help() const { return *help_; }
     // The event-text library bound at start (not loaded: every event shows as its class and code).
     const EventTextLibrary& eventTexts() const { return eventTexts_; }
-    // Map windows of the open system by name (none until the maps arrive).
-    QStringList mapWindowNames() const { return {}; }
+    // Map windows of the open system by name, in priority order.
+    QStringList mapWindowNames() const;
+    MapWindows& maps() const { return *mapWindows_; }
+    OperatorPrompts& prompts() const { return *prompts_; }
     bool alarmsListed() const;
     AlarmWindow& alarmWindow() const { return *alarm_; }
     TroublesWindow& troublesWindow() const { return *troubles_; }
+    UserWindow& userWindow() const { return *users_; }
     // Whether the logged-in operator may see the panel's troubles.
     bool troublesAllowed() const;
 
@@ -222,6 +232,8 @@ private:
     void printLastHours();
     void showWindow(WindowId id);
     void wireAlarms();
+    void wireMaps();
+    void wireUsers();
     void updateSystemStatePicture();
     void playAlarmSound(bool on);
     QString systemName() const;
@@ -256,6 +268,8 @@ private:
     std::unique_ptr<EventOutputs> outputs_;
     DailyPrintoutSchedule dailyPrintout_;
     TroublesWindow* troubles_ = nullptr;
+    UserWindow* users_ = nullptr;
+    CardWindow* cards_ = nullptr;
     // What the "Stan systemu" button shows: the alarm window's blink phase, the troubles listed.
     bool alarmPicture_ = false;
     bool troublePicture_ = false;
@@ -282,8 +296,10 @@ private:
 
     QString currentFolder_;
     QString currentName_;
-    // The maps of the open system as its data file lists them; stored back with the system.
-    std::vector<MapEntry> maps_;
+    // The password window asked for one answer (commands, confirmations, identification).
+    std::unique_ptr<OperatorPrompts> prompts_;
+    // The maps of the open system and their windows; the list is stored back with the system.
+    std::unique_ptr<MapWindows> mapWindows_;
     // The settings the connection settings dialog edits when opened from the bar.
     ConnectionSettings barSettings_;
     bool startupDialog_ = false;

@@ -22,6 +22,7 @@ Workstation::Workstation(TimerService& timerService, DiagnosticsLog& diagnostics
     : QObject(parent), timers(timerService), log(diagnostics), live(model), session(timers, log, port),
       relay(timers, session),
       commandLink(session), commands(commandLink, timers, log, model), userProtocol(users, model, commandLink, log),
+      cards(users, commandLink, log, timers),
       userReading(userProtocol, users, model, commandLink, log),
       blocks(model, session, timers, log), keypad(timers, model, live, log, *this), login(timers, *this),
       driver(session, *static_cast<ConnectionHost*>(this)), troubles(model, live, commandLink, log),
@@ -56,6 +57,7 @@ Workstation::Workstation(TimerService& timerService, DiagnosticsLog& diagnostics
     connect(&driver, &ConnectionDriver::troublesRefreshDue, &troubles, [this] { troubles.pollTroubles(); });
     commands.attach(session);
     userProtocol.attach(session);
+    cards.attach(userProtocol);
     connect(&driver, &ConnectionDriver::userButtonsRefreshDue, &userProtocol, &UserProtocol::finishWriteIfDone);
     userProtocol.bindResults(commands);
     blocks.attach();

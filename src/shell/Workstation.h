@@ -14,6 +14,7 @@
 #include "LinkSession.h"
 #include "TcpIpStatus.h"
 #include "TroubleMonitor.h"
+#include "CardProtocol.h"
 #include "UserProtocol.h"
 #include "UserReading.h"
 #include "UserTable.h"
@@ -95,6 +96,8 @@ public:
     ControlCommands commands;
     UserTable users;
     UserProtocol userProtocol;
+    // Cards and Dallas keys: the card request and its answers (the card window teaches them).
+    CardProtocol cards;
     // Panels with firmware later than "103": the users through the user protocol, before the
     // blocks.
     UserReading userReading;
