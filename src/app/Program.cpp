@@ -946,9 +946,9 @@ bool Program::connectTo(const ConnectChoice& choice)
             r->rights = 0;
         }
         ws_->session.assumePanelIdentified();
+        // The model first: the maps open once, against the zones of this system's panel.
+        SystemDataFile::loadSystem(path, kSystemFile, ws_->model);
         makeCurrent();
-        const auto loaded = SystemDataFile::loadSystem(path, kSystemFile, ws_->model);
-        if (loaded.ok) mapWindows_->openSystem(path, loaded.maps);
         applyUserRights();
         bar_->setBarHint(offlineTitle());
         return true;

@@ -3,6 +3,7 @@
 #include "Cp1250.h"
 #include "DiagnosticsLog.h"
 #include "EventArchive.h"
+#include "FirmwareVersion.h"
 #include "LinkPort.h"
 #include "SystemDataFile.h"
 #include "TimerService.h"
@@ -87,8 +88,11 @@ Workstation::Workstation(TimerService& timerService, DiagnosticsLog& diagnostics
     // A reading that finished before the full read was asked off again ("Odczytaj
     // konfigurację") starts over.
     connect(&blocks, &BlockReader::userReadingDue, this, [this] {
-        if (userReading.done()) userReading.restart();
+        if (userReading.done() || userReading.ownershipOnly()) userReading.restart();
         userReading.step();
+    });
+    connect(&blocks, &BlockReader::stageFinished, this, [this](ReadStage stage) {
+        if (stage == ReadStage::Configuration) ownershipAskedForConfiguration_ = false;
     });
     connect(&blocks, &BlockReader::userSlotRead, this, [this](int slot, std::uint8_t creator) {
         if (UserRecord* r = users.record(slot + 1)) r->creator = creator;
@@ -239,6 +243,17 @@ void Workstation::requestNextBlock()
 
 bool Workstation::planNextStage()
 {
+    // On panels later than "103" the card and key ownership goes with the configuration: when the
+    // configuration is due again (the user window opened or was refreshed) and the ownership is
+    // marked unread, the ownership is asked first, once, and the blocks follow.
+    if (userReading.ownershipOnly() && userReading.running()) return userReading.step();
+    if (!ownershipAskedForConfiguration_ && blocks.fullReadRequested() && userReading.done() &&
+        !blocks.progress().reading && !blocks.done().configurationRead && !userProtocol.ownershipRead() &&
+        firmwareLaterThan103(session.firmwareVersion())) {
+        ownershipAskedForConfiguration_ = true;
+        userReading.readOwnershipAgain();
+        if (userReading.running()) return true;
+    }
     return blocks.planNextStage();
 }
 
@@ -258,6 +273,7 @@ void Workstation::forgetConnection()
     login.resetLogin();
     userReading.restart();
     userProtocol.markOwnershipUnread();
+    ownershipAskedForConfiguration_ = false;
     live.clear();
 }
 

@@ -200,6 +200,8 @@ private:
     bool linkDropped_ = false;
     bool troublesPresent_ = false;
     bool autoRefreshStopped_ = false;
+    // The card ownership was asked once for the configuration now being read again.
+    bool ownershipAskedForConfiguration_ = false;
     std::int64_t keysHeldUntilMs_ = -1;
     std::optional<Timer> tick_;
 };

@@ -164,6 +164,9 @@ void CardWindow::showFor(int kind)
 void CardWindow::displayedUserChanged()
 {
     if (!teaching_.isOpen()) return;
+    // The user window rebuilds its tree around the same user whenever the panel answers; only
+    // another user abandons a teaching or deleting.
+    if (displayed() == shownUser_) return;
     teaching_.userChanged();
     showUser();
 }
@@ -171,6 +174,7 @@ void CardWindow::displayedUserChanged()
 void CardWindow::showUser()
 {
     const int user = displayed();
+    shownUser_ = user;
     const UserRecord* record = users_.record(user);
     const QString name = record != nullptr ? record->name : QString();
     setWindowTitle(QString::number(user) + QStringLiteral(": ") + name + QStringLiteral(" - ") +

@@ -108,6 +108,8 @@ private:
     QPushButton* previous_ = nullptr;
     QPushButton* next_ = nullptr;
     QPushButton* close_ = nullptr;
+    // The user the window shows (the caption and the code field are his).
+    int shownUser_ = -1;
 };
 
 } // namespace tolvex

@@ -36,7 +36,7 @@ constexpr int kImageRole = Qt::UserRole + 1;
 constexpr int kPartitionColumns = 8;
 constexpr int kKeypadColumns = 16;
 constexpr int kGridRows = 4;
-constexpr int kCellSize = 22;
+constexpr int kCellSize = 26;
 const QString kDaysText = QStringLiteral("Czas istnienia użytkownika:");
 const QString kLockText = QStringLiteral("Czas blokady strefy:");
 
@@ -69,15 +69,38 @@ QIcon treeIcon(int image)
     return QIcon(pixmap);
 }
 
-// Draws a silver line between the rows of bus 1 and those of bus 2.
-class BusLineDelegate : public QStyledItemDelegate
+// The cell under the cursor keeps its own colours (a granted partition stays orange) and is
+// marked by a frame instead of the selection colour, which would hide what the cell says.
+class GridCellDelegate : public QStyledItemDelegate
 {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
-        QStyledItemDelegate::paint(painter, option, index);
+        QStyleOptionViewItem plain(option);
+        const bool selected = plain.state.testFlag(QStyle::State_Selected);
+        plain.state.setFlag(QStyle::State_Selected, false);
+        plain.state.setFlag(QStyle::State_HasFocus, false);
+        QStyledItemDelegate::paint(painter, plain, index);
+        if (selected) {
+            painter->save();
+            painter->setPen(QPen(option.palette.color(QPalette::Highlight), 2));
+            painter->drawRect(option.rect.adjusted(1, 1, -1, -1));
+            painter->restore();
+        }
+    }
+};
+
+// Also draws a silver line between the rows of bus 1 and those of bus 2.
+class BusLineDelegate : public GridCellDelegate
+{
+public:
+    using GridCellDelegate::GridCellDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        GridCellDelegate::paint(painter, option, index);
         if (index.row() == kGridRows / 2 - 1) {
             painter->save();
             painter->setPen(QPen(QColor(192, 192, 192), 2));
@@ -158,7 +181,7 @@ UserWindow::~UserWindow()
 
 void UserWindow::buildControls()
 {
-    resize(900, 600);
+    resize(1100, 600);
 
     // Left: search and tree.
     auto* searchLabel = new QLabel(QStringLiteral("Szukaj:"), this);
@@ -169,6 +192,8 @@ void UserWindow::buildControls()
     tree_->setObjectName(QStringLiteral("Tree1"));
     tree_->setHeaderHidden(true);
     tree_->setColumnCount(1);
+    // Room for "A1: " and a 16-character name.
+    tree_->setMinimumWidth(230);
     connect(tree_, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* current) {
         if (busy_ || !current) return;
         displayUser(current->data(0, kUserRole).toInt());
@@ -278,6 +303,7 @@ void UserWindow::buildControls()
             ->setText(QString::number(n));
     keypadGrid_ = makeGrid(this, QStringLiteral("StringGridDrw"), kKeypadColumns);
     keypadGrid_->setItemDelegate(new BusLineDelegate(keypadGrid_));
+    partitionGrid_->setItemDelegate(new GridCellDelegate(partitionGrid_));
     for (int cell = 0; cell < kKeypadLockCells; ++cell)
         keypadGrid_->item(cell / kKeypadColumns, cell % kKeypadColumns)->setText(QString::number(cell % 32));
     module_ = new QLabel(this);

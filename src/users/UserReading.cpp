@@ -24,6 +24,7 @@ void UserReading::restart()
     current_.reset();
     queued_.reset();
     ownershipQueued_ = false;
+    ownershipOnly_ = false;
     idleTurns_ = 0;
     ownershipSends_ = 0;
     requests_ = 0;
@@ -70,6 +71,17 @@ void UserReading::begin()
     const UserRecord* self = users_.operatorRecord();
     if (!self->dataRead) queue_.push_back({Kind::OwnRecord, users_.loggedInUser()});
     queue_.push_back({Kind::Lists, users_.loggedInUser()});
+    sendNext();
+}
+
+void UserReading::readOwnershipAgain()
+{
+    restart();
+    if (!users_.loggedIn()) return;
+    state_ = State::Running;
+    ownershipOnly_ = true;
+    log_.add(QStringLiteral("USERS: odczyt kart"));
+    // With nothing queued the ownership request is the one sent.
     sendNext();
 }
 

@@ -48,6 +48,10 @@ public:
     bool done() const { return state_ == State::Done; }
     // Everything is read again at the next step (a new connection, "Odczytaj konfigurację").
     void restart();
+    // Only the card and key ownership is asked again, with the repeats and the end of a whole
+    // reading (the configuration is read again with the ownership marked unread).
+    void readOwnershipAgain();
+    bool ownershipOnly() const { return ownershipOnly_; }
 
 Q_SIGNALS:
     void finished();
@@ -81,6 +85,7 @@ private:
     std::optional<Request> current_;
     std::bitset<256> queued_;
     bool ownershipQueued_ = false;
+    bool ownershipOnly_ = false;
     int idleTurns_ = 0;
     int ownershipSends_ = 0;
     int requests_ = 0;

@@ -158,6 +158,35 @@ TEST_F(CardWindowFixture, ReadingAtTheChosenReaderShowsTheNumberAndTheRefusalBox
     EXPECT_EQ(window.codeField()->palette().color(QPalette::Text), QColor(Qt::gray));
 }
 
+// The user window rebuilds its tree (and tells the card window) at every answer of the panel;
+// around the same user that must not abandon a write, while another user does.
+TEST_F(CardWindowFixture, OnlyAnotherUserAbandonsTheWrite)
+{
+    window.showFor(kProximityCards);
+    window.typedCodeButton()->setChecked(true);
+    QTest::keyClicks(window.codeField(), QStringLiteral("1A2B"));
+    window.addButton()->click();
+    ASSERT_EQ(link.sent.size(), 1u);
+
+    window.displayedUserChanged();
+    protocol.RxUsersProxDev(summedAnswer({'d', '?', '2', 5, 0}));
+    EXPECT_EQ(window.messageLabel()->text(), QStringLiteral("Karta zapisana."));
+    EXPECT_TRUE(users.record(5)->hasCard);
+    window.displayedUserChanged();
+    EXPECT_EQ(window.messageLabel()->text(), QStringLiteral("Karta zapisana.")) << "the result stays readable";
+
+    timers.advanceBy(CardTeaching::kTickMs);
+    window.typedCodeButton()->setChecked(true);
+    window.codeField()->setText(QStringLiteral("3C"));
+    window.addButton()->click();
+    ASSERT_EQ(link.sent.size(), 2u);
+    displayed = 6;
+    window.displayedUserChanged();
+    protocol.RxUsersProxDev(summedAnswer({'d', '?', '2', 5, 0}));
+    EXPECT_FALSE(users.record(6)->hasCard) << "a write started for user 5 is never finished for 6";
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("6: Adam - Karta"));
+}
+
 TEST_F(CardWindowFixture, ClosingDuringTheWriteLeavesOwnershipAndStopsTheRepeats)
 {
     window.showFor(kProximityCards);
