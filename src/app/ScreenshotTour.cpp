@@ -8,7 +8,13 @@
 #include "AlarmWindow.h"
 #include "EventArchive.h"
 #include "EventFilterWindow.h"
+#include "CardWindow.h"
 #include "EventListWindow.h"
+#include "MapFiles.h"
+#include "MapWindow.h"
+#include "MapWindows.h"
+#include "PanelLayout.h"
+#include "UserWindow.h"
 #include "ServiceOptionsDialog.h"
 #include "TroublesWindow.h"
 #include "Workstation.h"
@@ -18,9 +24,13 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
+#include <QPainter>
+#include <QPushButton>
 #include <QScreen>
 #include <QTabWidget>
 #include <QTimer>
+
+#include <tuple>
 #include <QToolButton>
 
 namespace tolvex {
@@ -116,6 +126,29 @@ ScreenshotTour::ScreenshotTour(Program& program, QString folder, QObject* parent
         QWidget* options = program_.window(WindowId::ServiceOptions);
         save(options, QStringLiteral("service-options-2"));
         options->hide();
+        showUsersExample();
+    });
+    steps_.push_back([this] {
+        save(&program_.userWindow(), QStringLiteral("user-window"));
+        // As "Karta" opens it for the user on display.
+        if (auto* cards = qobject_cast<CardWindow*>(program_.window(WindowId::Cards))) cards->showFor(kProximityCards);
+    });
+    steps_.push_back([this] {
+        save(program_.window(WindowId::Cards), QStringLiteral("card-window"));
+        program_.window(WindowId::Cards)->close();
+        program_.userWindow().close();
+        showMapExample(true);
+    });
+    steps_.push_back([this] {
+        save(program_.maps().windowAt(0), QStringLiteral("map-edit"));
+        showMapExample(false);
+    });
+    // Two pictures a refresh apart: the zone in alarm blinks.
+    steps_.push_back([this] { save(program_.maps().windowAt(0), QStringLiteral("map-alarm")); });
+    steps_.push_back([this] {
+        program_.maps().windowAt(0)->refreshState();
+        save(program_.maps().windowAt(0), QStringLiteral("map-alarm-2"));
+        program_.maps().closeSystem();
     });
 }
 
@@ -217,6 +250,96 @@ void ScreenshotTour::showTroublesExample()
     summary(84, 0x01, 0x00);
     summary(90, 0x00, 0x01);
     program_.troublesWindow().show();
+}
+
+// The user window needs users: the example house's administrator, who created two users, one
+// of them with a card, as the panel would have reported them.
+void ScreenshotTour::showUsersExample()
+{
+    Workstation& ws = program_.workstation();
+    UserTable& users = ws.users;
+    const auto user = [&users](int number, const QString& name, std::uint32_t partitions, std::uint32_t rights) {
+        UserRecord* r = users.record(number);
+        r->number = static_cast<std::uint8_t>(number);
+        r->name = name.leftJustified(16);
+        r->partitions = partitions;
+        r->rights = rights;
+        r->dataRead = r->locksRead = r->childrenKnown = true;
+        return r;
+    };
+    UserRecord* admin = user(241, QStringLiteral("Jan Kowalski"), 0xFF, 0xFFFFFF);
+    admin->children = {};
+    admin->setChild(1, true);
+    admin->setChild(2, true);
+    user(1, QStringLiteral("Anna Żak"), 0x3, 0x90F)->hasCard = true;
+    user(2, QStringLiteral("Piotr Wiśniewski"), 0x1, 0x1);
+    const PanelLayout& l = ws.model.layout();
+    ws.model.image()[l.expanderTypes + 2] = 11;
+    ws.model.writeText(l.expanderNames + 2 * 16, 16, u"Czytnik kart");
+    users.setLoggedInUser(241);
+    program_.userWindow().show();
+    program_.userWindow().selectUser(1);
+}
+
+// A map of the example house's ground floor: a plan drawn here, the partition over its living
+// room and two zones; first in edit mode, then in view mode with the partition and a zone in
+// alarm.
+void ScreenshotTour::showMapExample(bool editing)
+{
+    Workstation& ws = program_.workstation();
+    if (editing) {
+        mapFolder_ = std::make_unique<QTemporaryDir>();
+        MapDocument map;
+        map.number = 1;
+        map.name = QStringLiteral("Parter");
+        QImage plan(520, 340, QImage::Format_RGB32);
+        plan.fill(Qt::white);
+        {
+            QPainter p(&plan);
+            p.setPen(QPen(Qt::black, 4));
+            p.drawRect(10, 10, 490, 310);
+            p.drawLine(255, 10, 255, 320);
+            p.drawLine(10, 170, 255, 170);
+            p.setFont(QFont(QStringLiteral("Sans"), 14));
+            p.drawText(60, 90, QStringLiteral("Salon"));
+            p.drawText(60, 250, QStringLiteral("Kuchnia"));
+            p.drawText(330, 160, QStringLiteral("Sypialnia"));
+        }
+        map.picture = plan;
+        map.pictureTransparent = true;
+        PartitionShape room;
+        room.left = 14;
+        room.top = 14;
+        room.tag = mapTag::withNumber(mapTag::kShowName, 1);
+        room.vertices = {{2, 2}, {236, 2}, {236, 150}, {2, 150}};
+        room.textOffsetX = 8;
+        room.textOffsetY = 6;
+        map.partitions.push_back(room);
+        for (const auto& [zone, left, top] : {std::tuple{5, 120, 100}, std::tuple{3, 125, 225}}) {
+            ZoneShape z;
+            z.zone = zone;
+            z.left = left;
+            z.top = top;
+            map.zones.push_back(z);
+        }
+        storeMap(mapFolder_->path(), map);
+        program_.maps().openSystem(mapFolder_->path(), {MapEntry{map.name, 1, false}}, false);
+        MapWindow* w = program_.maps().windowAt(0);
+        // Edit mode without asking for a password: the tour has no panel to identify anybody.
+        ws.session.setOffline(true);
+        w->show();
+        w->enterEditMode();
+        ws.session.setOffline(false);
+        return;
+    }
+    MapWindow* w = program_.maps().windowAt(0);
+    ws.session.setOffline(true);
+    w->leaveEditMode();
+    ws.session.setOffline(false);
+    ws.live.setPartitionFlag(1, PartitionFlag::BurglaryAlarm, true);
+    ws.live.setZoneFlag(5, ZoneFlag::Alarm, true);
+    ws.live.setZoneFlag(3, ZoneFlag::Violated, true);
+    w->refreshState();
 }
 
 void ScreenshotTour::start()

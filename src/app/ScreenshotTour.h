@@ -17,7 +17,8 @@ class Program;
 // The program's look, saved as pictures: the splash, the bar, its main menu with the
 // configuration submenu, the systems dialog, each tab of the connection settings, the alarm and
 // troubles windows with an example house's alarms and troubles, its event list (without and with
-// colours), the event filter and both tabs of the service options. Each view
+// colours), the event filter, both tabs of the service options, the user and card windows with
+// the example house's users, and a map of it in edit mode and in alarm. Each view
 // is shown the way the operator opens it, given a moment to draw, and saved both as the window
 // itself and as the whole screen around it.
 class ScreenshotTour : public QObject
@@ -42,12 +43,15 @@ private:
     void showAlarmExample();
     void showTroublesExample();
     void showEventsExample();
+    void showUsersExample();
+    void showMapExample(bool editing);
 
     Program& program_;
     QString folder_;
     std::vector<std::function<void()>> steps_;
     std::size_t step_ = 0;
     std::unique_ptr<QTemporaryDir> exampleFolder_;
+    std::unique_ptr<QTemporaryDir> mapFolder_;
     QStringList saved_;
     QStringList failures_;
 };

@@ -119,6 +119,8 @@ public:
     // The configuration is read again at the next planning (the user window and the keypad ask
     // for it when what the panel holds may have changed).
     void markConfigurationUnread();
+    // A user was created or changed: the panel's user table is read again at the next planning.
+    void markUserDataUnread() { done_.userDataRead = false; }
     // The modem link has no identifier block check: the panel counts as verified when it
     // identifies itself.
     void markIdentifierVerified() { done_.identifierVerified = true; }

@@ -83,6 +83,10 @@ Workstation::Workstation(TimerService& timerService, DiagnosticsLog& diagnostics
     });
     connect(&userProtocol, &UserProtocol::messageForOperator, this, &Workstation::showError);
     connect(&userProtocol, &UserProtocol::changedNamesUnread, this, [this] { blocks.readNamesAgain(); });
+    // After a user was created or changed the panel's user table and who owns a card are read
+    // again, so the tree and its pictures follow what the panel now holds.
+    connect(&userProtocol, &UserProtocol::userDataUnread, this, [this] { blocks.markUserDataUnread(); });
+    connect(&userProtocol, &UserProtocol::cardOwnershipUnread, this, [this] { userProtocol.markOwnershipUnread(); });
 
     blocks.setHost(this);
     // A reading that finished before the full read was asked off again ("Odczytaj

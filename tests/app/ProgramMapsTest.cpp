@@ -392,6 +392,13 @@ TEST_F(ProgramMapsTest, ExportThenImportThroughTheBarBringsTheMapsBack)
     EXPECT_EQ(visibleMaps(p), QStringList{"Piętro"}) << "the maps marked so open again";
     EXPECT_EQ(actionTexts(p.bar().menu().preview), (QStringList{"Piętro", "Parter"}));
     EXPECT_TRUE(errors.isEmpty()) << errors.join('|').toStdString();
+
+    // No archive chosen: the operator is told, the open maps stay as they are.
+    pickedFolder.reset();
+    p.bar().menu().importMaps->trigger();
+    EXPECT_EQ(errors, QStringList{systemArchive::noArchiveText()});
+    EXPECT_EQ(p.mapWindowNames(), (QStringList{"Piętro", "Parter"}));
+    EXPECT_EQ(visibleMaps(p), QStringList{"Piętro"});
 }
 
 TEST_F(ProgramMapsTest, ADamagedMapFileOpensTheRestAndIsReportedOnce)
@@ -423,9 +430,10 @@ TEST_F(ProgramMapsTest, ADamagedMapFileOpensTheRestAndIsReportedOnce)
         ASSERT_NO_FATAL_FAILURE(openOffline());
         Program& p = *program;
         EXPECT_EQ(p.mapWindowNames(), (QStringList{"Piętro", "Parter"}));
-        EXPECT_EQ(p.maps().windowOf(2)->map().zones, upstairs().zones) << "the other map opens whole";
+        ASSERT_NE(p.maps().windowOf(2), nullptr);
         ASSERT_NE(p.maps().windowOf(1), nullptr);
-        EXPECT_EQ(p.maps().windowOf(1)->map().zones.size(), 1u) << "the sound record stays";
+        EXPECT_EQ(p.maps().windowOf(2)->map().zones, upstairs().zones) << "the other map opens whole";
+        EXPECT_EQ(p.maps().windowOf(1)->map().zones.size(), 1u) << "the undamaged record stays";
         EXPECT_EQ(p.maps().windowOf(1)->map().partitions, groundFloor().partitions);
         EXPECT_EQ(errors, QStringList{QStringLiteral("Mapa \"Parter\":\npominięto uszkodzone zapisy kształtów (1).")});
         program.reset();

@@ -5,6 +5,7 @@
 // table checked after every step.
 #include "SimulatedPanelPort.h"
 
+#include "CardOwnership.h"
 #include "CardWindow.h"
 #include "DiagnosticsLog.h"
 #include "PanelCommand.h"
@@ -24,6 +25,8 @@
 #include <QTreeWidgetItemIterator>
 
 #include <gtest/gtest.h>
+
+#include <cstdio>
 
 using namespace tolvex;
 using namespace tolvex::test;
@@ -65,7 +68,8 @@ struct UsersWindowsStation
         c.clearRemember = [this] { ws.login.setRemember(false); };
         c.askPassword = [this] { return typedPassword; };
         c.addButtonIcon = [this](int kind) {
-            return (kind == UserWindow::kDallasMode ? userWindow.dallasButton() : userWindow.cardButton())->icon();
+            return (kind == UserWindow::kDallasMode ? userWindow.dallasButton() : userWindow.cardButton())
+                ->icon();
         };
         c.dialogs = dialogs;
         cardWindow.setHooks(std::move(c));
@@ -82,7 +86,8 @@ struct UsersWindowsStation
     {
         const PanelCommandResult r =
             applyPanelCommand(panel.state(), line, &panel.requests().recorder(), &panel.requests().users());
-        ASSERT_EQ(r.outcome, PanelCommandResult::Outcome::applied) << line.toStdString() << ": " << r.text.toStdString();
+        ASSERT_EQ(r.outcome, PanelCommandResult::Outcome::applied)
+            << line.toStdString() << ": " << r.text.toStdString();
     }
 
     template <typename Condition> bool runUntil(Condition done, int seconds = 120)
@@ -143,15 +148,20 @@ TEST(UsersWindowsEndToEnd, AnAdministratorMakesAUserGivesHimACardAndDeletesHimAt
 {
     UsersWindowsStation s;
     ASSERT_TRUE(s.ws.connectKeypad(QStringLiteral("COM3"), QStringLiteral("1111")));
-    ASSERT_TRUE(s.runUntil([&] { return s.ws.session.panelIdentified() && s.ws.blocks.everythingRead(); }, 3600));
+    ASSERT_TRUE(
+        s.runUntil([&] { return s.ws.session.panelIdentified() && s.ws.blocks.everythingRead(); }, 3600));
     ASSERT_EQ(s.ws.users.loggedInUser(), 241);
+    std::printf("read after %lld s of line time\n", static_cast<long long>(s.timers.nowMs() / 1000));
 
-    // 1. The window lists the administrator and the users he made; once the card ownership is
-    // read, the user with a card shows it.
+    // 1. The window lists the administrator and the users he made. Opening it has the card
+    // ownership asked again, once, with the configuration; the user with a card shows it.
+    const std::size_t ownershipAsked = s.panel.receivedCount(kCardRequest);
     s.userWindow.show();
     ASSERT_TRUE(s.runUntil([&] { return s.ws.userProtocol.ownershipRead(); })) << s.log().toStdString();
+    ASSERT_TRUE(s.runUntil([&] { return s.ws.blocks.everythingRead() && s.linkIdle(); }));
+    EXPECT_EQ(s.panel.receivedCount(kCardRequest), ownershipAsked + 1);
     EXPECT_EQ(s.treeTexts(), (QStringList{QStringLiteral("A1: Jan Kowalski"), QStringLiteral("1: Anna Żak"),
-                                           QStringLiteral("2: Piotr Wiśniewski")}));
+                                          QStringLiteral("2: Piotr Wiśniewski")}));
     EXPECT_EQ(s.treeImage(1), kImageUserCard);
     EXPECT_EQ(s.treeImage(2), kImageUser);
     EXPECT_EQ(s.userWindow.displayedUser(), 241);
@@ -175,7 +185,8 @@ TEST(UsersWindowsEndToEnd, AnAdministratorMakesAUserGivesHimACardAndDeletesHimAt
     EXPECT_EQ(created.partitions, 0x1U);
     EXPECT_EQ(created.creator, 241);
     const QString entry = QString::number(number) + QStringLiteral(": Ewa Nowak");
-    ASSERT_TRUE(s.runUntil([&] { return s.treeTexts().contains(entry); })) << s.treeTexts().join('|').toStdString();
+    ASSERT_TRUE(s.runUntil([&] { return s.treeTexts().contains(entry); }))
+        << s.treeTexts().join('|').toStdString();
     EXPECT_EQ(s.treeImage(number), kImageUser);
 
     // 3. The new user chosen in the tree: his record is read by the connection step, then he is
@@ -215,7 +226,8 @@ TEST(UsersWindowsEndToEnd, AnAdministratorMakesAUserGivesHimACardAndDeletesHimAt
     ASSERT_TRUE(s.runUntil([&] { return s.userWindow.cardButton()->isEnabled(); }));
     s.userWindow.cardButton()->click();
     ASSERT_TRUE(s.cardWindow.isVisible());
-    EXPECT_TRUE(s.cardWindow.windowTitle().startsWith(QString::number(number) + QStringLiteral(": Ewa Nowak")))
+    EXPECT_TRUE(
+        s.cardWindow.windowTitle().startsWith(QString::number(number) + QStringLiteral(": Ewa Nowak")))
         << s.cardWindow.windowTitle().toStdString();
     QComboBox* readers = s.cardWindow.readerList();
     const int readerIndex = readers->findData(kCardReader - kFirstModuleReader);
@@ -224,33 +236,38 @@ TEST(UsersWindowsEndToEnd, AnAdministratorMakesAUserGivesHimACardAndDeletesHimAt
     s.cardWindow.fromReaderButton()->setChecked(true);
     s.cardWindow.addButton()->click();
     ASSERT_TRUE(s.errors.isEmpty()) << s.errors.join('|').toStdString();
-    ASSERT_TRUE(s.runUntil([&] { return s.cardWindow.messageLabel()->text().startsWith(QStringLiteral("Wcztaj kartę")); }))
-        << s.cardWindow.messageLabel()->text().toStdString();
+    ASSERT_TRUE(s.runUntil([&] {
+        return s.cardWindow.messageLabel()->text().startsWith(QStringLiteral("Wcztaj kartę"));
+    })) << s.cardWindow.messageLabel()->text().toStdString();
     s.runFor(3); // the reader is asked again while it holds nothing
     s.console(QStringLiteral("card 131 00000A1B2C"));
     ASSERT_TRUE(s.runUntil([&] { return s.cardWindow.codeField()->text() == QStringLiteral("00000A1B2C"); }))
         << s.cardWindow.messageLabel()->text().toStdString();
     s.runFor(2);
     s.console(QStringLiteral("card 131 none"));
-    ASSERT_TRUE(s.runUntil([&] { return s.cardWindow.messageLabel()->text() == QStringLiteral("Wcztaj jeszcze raz"); }))
-        << s.cardWindow.messageLabel()->text().toStdString();
+    ASSERT_TRUE(s.runUntil([&] {
+        return s.cardWindow.messageLabel()->text() == QStringLiteral("Wcztaj jeszcze raz");
+    })) << s.cardWindow.messageLabel()->text().toStdString();
     s.console(QStringLiteral("card 131 00000A1B2C"));
-    ASSERT_TRUE(s.runUntil([&] { return s.cardWindow.messageLabel()->text() == QStringLiteral("Karta zapisana."); }))
-        << s.cardWindow.messageLabel()->text().toStdString() << '\n'
+    ASSERT_TRUE(s.runUntil([&] {
+        return s.cardWindow.messageLabel()->text() == QStringLiteral("Karta zapisana.");
+    })) << s.cardWindow.messageLabel()->text().toStdString()
+        << '\n'
         << s.errors.join('|').toStdString();
     EXPECT_TRUE(s.errors.isEmpty()) << s.errors.join('|').toStdString();
     EXPECT_EQ(s.panelUser(number)->card, (CardBytes{0x00, 0x00, 0x0A, 0x1B, 0x2C}));
     EXPECT_EQ(s.treeImage(number), kImageUserCard);
     EXPECT_EQ(s.userWindow.displayedUser(), number);
-    EXPECT_TRUE(s.cardWindow.removeButton()->isEnabled()) << "DBG step " << s.cardWindow.teaching().step() << " owns " << s.cardWindow.teaching().ownsOne() << " open " << s.cardWindow.teaching().isOpen() << " disp " << s.userWindow.displayedUser() << " has " << s.ws.users.record(number)->hasCard << " en " << s.cardWindow.isEnabled() << " add " << s.cardWindow.addButton()->isEnabled() << " code " << s.cardWindow.codeField()->text().toStdString();
-    s.runFor(3);
-    EXPECT_TRUE(s.cardWindow.removeButton()->isEnabled()) << "DBG step " << s.cardWindow.teaching().step() << " owns " << s.cardWindow.teaching().ownsOne() << " open " << s.cardWindow.teaching().isOpen() << " disp " << s.userWindow.displayedUser() << " has " << s.ws.users.record(number)->hasCard;
+    // The buttons come back with the window's next tick.
+    ASSERT_TRUE(s.runUntil([&] { return s.cardWindow.removeButton()->isEnabled(); }));
+    EXPECT_TRUE(s.cardWindow.addButton()->isEnabled());
     s.console(QStringLiteral("card 131 none"));
 
     // 5. "Usuń" in the card window: the panel's user has no card.
     s.cardWindow.removeButton()->click();
-    ASSERT_TRUE(s.runUntil([&] { return s.cardWindow.messageLabel()->text() == QStringLiteral("Skasowane."); }))
-        << s.cardWindow.messageLabel()->text().toStdString();
+    ASSERT_TRUE(s.runUntil([&] {
+        return s.cardWindow.messageLabel()->text() == QStringLiteral("Skasowane.");
+    })) << s.cardWindow.messageLabel()->text().toStdString();
     EXPECT_EQ(s.panelUser(number)->card, CardBytes{});
     EXPECT_EQ(s.treeImage(number), kImageUser);
     EXPECT_FALSE(s.cardWindow.removeButton()->isEnabled());
@@ -263,14 +280,17 @@ TEST(UsersWindowsEndToEnd, AnAdministratorMakesAUserGivesHimACardAndDeletesHimAt
     ASSERT_EQ(s.questions.size(), 1);
     const QString namedInQuotes = QChar(u'"') + QStringLiteral("Ewa Nowak");
     EXPECT_TRUE(s.questions.front().contains(namedInQuotes)) << s.questions.front().toStdString();
-    ASSERT_TRUE(s.runUntil([&] { return s.panelUser(number) == nullptr && s.linkIdle(); })) << s.log().toStdString();
+    ASSERT_TRUE(s.runUntil([&] { return s.panelUser(number) == nullptr && s.linkIdle(); }))
+        << s.log().toStdString();
     ASSERT_TRUE(s.runUntil([&] { return !s.userWindow.hasTreeEntry(number); }))
         << s.treeTexts().join('|').toStdString();
     EXPECT_EQ(s.treeTexts(), (QStringList{QStringLiteral("A1: Jan Kowalski"), QStringLiteral("1: Anna Żak"),
-                                           QStringLiteral("2: Piotr Wiśniewski")}));
+                                          QStringLiteral("2: Piotr Wiśniewski")}));
     EXPECT_NE(s.panelUser(1), nullptr);
-    EXPECT_EQ(s.panelUser(1)->card, (CardBytes{0x00, 0x12, 0x34, 0x56, 0x78})) << "the others keep their cards";
+    EXPECT_EQ(s.panelUser(1)->card, (CardBytes{0x00, 0x12, 0x34, 0x56, 0x78}))
+        << "the others keep their cards";
     EXPECT_TRUE(s.errors.isEmpty()) << s.errors.join('|').toStdString();
+    std::printf("done after %lld s of line time\n", static_cast<long long>(s.timers.nowMs() / 1000));
 }
 
 } // namespace

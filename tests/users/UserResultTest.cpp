@@ -1,8 +1,10 @@
 #include "UserFixture.h"
 
+#include "CardOwnership.h"
 #include "ControlCommands.h"
 #include "ResultCodes.h"
 #include "TimerService.h"
+#include "UserReading.h"
 
 namespace tolvex {
 namespace {
@@ -203,6 +205,115 @@ TEST_F(UserResultTest, ChildrenFromThePanelImage)
     EXPECT_TRUE(users.record(241)->hasChild(2));
     EXPECT_FALSE(users.record(5)->hasChild(4));
     EXPECT_TRUE(users.record(200)->childrenKnown);
+}
+
+// The user reading of operator 7 (his own record already read), driven by the panel's answers up
+// to its last request, the card and key ownership.
+class OwnershipReadingTest : public UserResultTest
+{
+protected:
+    OwnershipReadingTest()
+    {
+        users.record(7)->dataRead = true;
+        QObject::connect(&reading, &UserReading::finished, [this] { ++finishedCount; });
+    }
+
+    // Answers the list and the locks of operator 7 (he created nobody): the ownership request
+    // goes out.
+    void runUpToTheOwnershipRequest()
+    {
+        ASSERT_TRUE(reading.step());
+        ASSERT_FALSE(link.sent.empty());
+        ASSERT_EQ(link.sent.back().command(), kUserGetList);
+        test::Bytes list{kUserGetList, 7};
+        list.resize(62, 0);
+        protocol.RxUser(test::withSum(list), 0);
+        ASSERT_EQ(link.sent.back().command(), kUserGetLocks);
+        protocol.RxUser(test::withSum({kUserGetLocks, 7, 0, 0, 0, 0, 0, 0, 0, 0}), 0);
+        expectOwnershipRequest();
+    }
+    void expectOwnershipRequest()
+    {
+        ASSERT_FALSE(link.sent.empty());
+        EXPECT_EQ(test::bytesOf(link.sent.back()), test::bytesOf(cardOwnershipRequest(users.operatorCode())));
+    }
+    void refuse(std::uint8_t result)
+    {
+        protocol.RxUser(test::withSum({kCardAnswer, '?', kCardModeOwnership, 0, result}), 0);
+    }
+
+    UserReading reading{protocol, users, model, link, log};
+    int finishedCount = 0;
+};
+
+// The panel may refuse the ownership request to an operator: the reading still ends, the
+// ownership stays unread and the records keep what they knew; nothing more is asked.
+TEST_F(OwnershipReadingTest, ARefusedOwnershipRequestStillEndsTheReading)
+{
+    struct Case
+    {
+        const char* name;
+        std::uint8_t result;
+    };
+    const Case cases[] = {{"wrong code", 1}, {"no right", 2}, {"no read right", 131}, {"bad sum", 129}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        reading.restart();
+        protocol.markOwnershipUnread();
+        finishedCount = 0;
+        users.record(1)->hasCard = true;
+        link.sent.clear();
+
+        runUpToTheOwnershipRequest();
+        ASSERT_TRUE(reading.running());
+        const std::size_t sent = link.sent.size();
+        refuse(c.result);
+        EXPECT_TRUE(reading.done());
+        EXPECT_EQ(finishedCount, 1);
+        EXPECT_FALSE(protocol.ownershipRead());
+        EXPECT_TRUE(users.record(1)->hasCard);
+        EXPECT_FALSE(reading.step());
+        EXPECT_EQ(link.sent.size(), sent);
+    }
+}
+
+// The ownership alone, asked again once the users were read: only its request goes out, and the
+// reading ends on its answer or on its refusal.
+TEST_F(OwnershipReadingTest, TheOwnershipAloneIsAskedAgain)
+{
+    runUpToTheOwnershipRequest();
+    refuse(131);
+    ASSERT_TRUE(reading.done());
+
+    link.sent.clear();
+    reading.readOwnershipAgain();
+    EXPECT_TRUE(reading.running());
+    EXPECT_TRUE(reading.ownershipOnly());
+    ASSERT_EQ(link.sent.size(), 1u);
+    expectOwnershipRequest();
+    refuse(2);
+    EXPECT_TRUE(reading.done());
+    EXPECT_EQ(finishedCount, 2);
+    EXPECT_FALSE(protocol.ownershipRead());
+
+    reading.readOwnershipAgain();
+    test::Bytes answer{kCardAnswer, kCardModeOwnership};
+    answer.resize(kOwnershipAnswerSize - 1, 0);
+    answer[2] = 0x04;  // user 3 owns a card
+    answer[33] = 0x01; // user 1 owns a key
+    protocol.RxUser(test::withSum(answer), 0);
+    EXPECT_TRUE(reading.done());
+    EXPECT_EQ(finishedCount, 3);
+    EXPECT_TRUE(protocol.ownershipRead());
+    EXPECT_TRUE(users.record(3)->hasCard);
+    EXPECT_TRUE(users.record(1)->hasDallas);
+    EXPECT_EQ(link.sent.size(), 2u) << "nothing but the two ownership requests";
+
+    // Without an operator nothing is asked.
+    users.setLoggedInUser(0);
+    reading.readOwnershipAgain();
+    EXPECT_FALSE(reading.running());
+    EXPECT_EQ(link.sent.size(), 2u);
 }
 
 } // namespace
