@@ -2,8 +2,9 @@
 # Saves pictures of the program as the operator sees it - the splash, the bar, its main menu
 # with the configuration submenu, the link menu, the systems dialog, the three tabs of the
 # connection settings, the alarm and troubles windows with an example house's alarms and
-# troubles, its event list (without and with colours), the event filter and both tabs of the
-# service options - running it on a virtual screen (Xvfb). Pictures go to the folder given
+# troubles, its event list (without and with colours), the event filter, both tabs of the
+# service options, the user and card windows and a map in edit mode and in alarm - running it
+# on a virtual screen (Xvfb). Pictures go to the folder given
 # (default build/screenshots), each as the window alone and as the whole screen ("-screen").
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -274,6 +274,9 @@ void ScreenshotTour::showUsersExample()
     user(1, QStringLiteral("Anna Żak"), 0x3, 0x90F)->hasCard = true;
     user(2, QStringLiteral("Piotr Wiśniewski"), 0x1, 0x1);
     const PanelLayout& l = ws.model.layout();
+    // The panel's user table says who created whom.
+    ws.model.image()[l.userTableA] = 241;
+    ws.model.image()[l.userTableA + 1] = 241;
     ws.model.image()[l.expanderTypes + 2] = 11;
     ws.model.writeText(l.expanderNames + 2 * 16, 16, u"Czytnik kart");
     users.setLoggedInUser(241);
