@@ -8,9 +8,10 @@ namespace tolvex {
 
 OperatorPrompts::OperatorPrompts(OperatorLogin& login, QObject* parent) : QObject(parent), login_(login) {}
 
-std::optional<QString> OperatorPrompts::askCode(const QString& title, bool showRemember)
+bool OperatorPrompts::openAndWait(const std::function<void()>& open)
 {
-    if (waiting_ || login_.shown()) return std::nullopt;
+    // One question at a time: a second one while the window is open would take its answer.
+    if (waiting_ || login_.shown()) return false;
     waiting_ = true;
     QEventLoop loop;
     bool accepted = false;
@@ -18,10 +19,16 @@ std::optional<QString> OperatorPrompts::askCode(const QString& title, bool showR
         accepted = ok;
         loop.quit();
     });
-    login_.openForCommand(title, false, showRemember);
+    open();
     if (login_.shown()) loop.exec();
     disconnect(c);
     waiting_ = false;
+    return accepted;
+}
+
+std::optional<QString> OperatorPrompts::askCode(const QString& title, bool showRemember)
+{
+    const bool accepted = openAndWait([&] { login_.openForCommand(title, false, showRemember); });
     const QString code = login_.takeTypedCode();
     if (!accepted || code.isEmpty()) return std::nullopt;
     return code;
@@ -29,20 +36,9 @@ std::optional<QString> OperatorPrompts::askCode(const QString& title, bool showR
 
 std::optional<int> OperatorPrompts::identify()
 {
-    if (waiting_ || login_.shown()) return std::nullopt;
-    waiting_ = true;
-    QEventLoop loop;
-    bool accepted = false;
-    const auto c = connect(&login_, &OperatorLogin::closeRequested, &loop, [&](bool ok) {
-        accepted = ok;
-        loop.quit();
-    });
-    login_.openForIdentification();
-    if (login_.shown()) loop.exec();
-    disconnect(c);
-    waiting_ = false;
+    if (!openAndWait([this] { login_.openForIdentification(); })) return std::nullopt;
     const LoginUser& user = login_.identifiedUser();
-    if (!accepted || !user.valid) return std::nullopt;
+    if (!user.valid) return std::nullopt;
     return user.number;
 }
 

@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 namespace tolvex {
@@ -30,6 +31,9 @@ public:
     bool busy() const { return waiting_; }
 
 private:
+    // Opens the window as `open` says and waits until it closes; true when it closed with OK.
+    bool openAndWait(const std::function<void()>& open);
+
     OperatorLogin& login_;
     bool waiting_ = false;
 };

@@ -15,7 +15,9 @@ void appendHexByte(QString& out, std::uint8_t b)
     out += QLatin1Char(kDigits[b & 0x0F]);
 }
 
-int digitValue(QChar c)
+} // namespace
+
+int hexDigitValue(QChar c)
 {
     const char16_t u = c.unicode();
     if (u >= u'0' && u <= u'9') return u - u'0';
@@ -23,8 +25,6 @@ int digitValue(QChar c)
     if (u >= u'a' && u <= u'f') return u - u'a' + 10;
     return -1;
 }
-
-} // namespace
 
 QString hexText(std::uint64_t value)
 {
@@ -38,7 +38,7 @@ std::uint32_t hexValue(QStringView text)
     std::uint32_t value = 0;
     int digits = 0;
     for (const QChar c : text) {
-        const int d = digitValue(c);
+        const int d = hexDigitValue(c);
         if (d < 0) continue;
         if (++digits > 7) return 0;
         value = value * 16 + static_cast<std::uint32_t>(d);

@@ -20,6 +20,8 @@ QString hexText(std::uint64_t value);
 // dropped first; an empty rest gives 0, and so does a rest of more than 7 digits (a value the
 // fields that use it could not hold).
 std::uint32_t hexValue(QStringView text);
+// The value of one hexadecimal digit (either case); -1 for any other character.
+int hexDigitValue(QChar c);
 
 // The 1-based position of the first occurrence of pattern within the first count bytes of
 // buffer (count is cut to the buffer's size), 0 when it does not occur or the pattern is empty.

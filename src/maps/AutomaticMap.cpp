@@ -21,17 +21,9 @@ constexpr int kAutoBeyondZones = 20;
 constexpr int kAutoFoldGap = 25;
 constexpr int kAutoTextOffset = 5;
 constexpr int kAutoMaxPartitions = 32;
-constexpr std::uint32_t kAutoPartitionRecordSize = 32;
-constexpr std::uint32_t kAutoPartitionNameOffset = 16;
 constexpr std::uint32_t kAutoFontBlue = 0x00FF0000;
 constexpr std::uint8_t kAutoDefaultCharset = 1;
 
-QString autoPartitionName(const SystemModel& model, int partition)
-{
-    const auto address = model.layout().partitionTable +
-                         static_cast<std::uint32_t>(partition - 1) * kAutoPartitionRecordSize + kAutoPartitionNameOffset;
-    return model.nameOf(address, 1);
-}
 
 } // namespace
 
@@ -61,7 +53,7 @@ AutomaticMapLayout buildAutomaticMap(const SystemModel& model, QSize screen)
         shape.left = kAutoMargin;
         shape.top = kAutoMargin + kAutoRowPitch * row;
         shape.tag = mapTag::withNumber(mapTag::kShowName, p);
-        shape.description = QStringLiteral("%1: %2").arg(p).arg(autoPartitionName(model, p));
+        shape.description = QStringLiteral("%1: %2").arg(p).arg(model.partitionName(p));
         shape.font = automaticMapFont();
         shape.vertices = {{0, 0}, {kAutoPartitionWidth, 0}, {kAutoPartitionWidth, kAutoPartitionHeight}, {0, kAutoPartitionHeight}};
         result.partitions.push_back(std::move(shape));

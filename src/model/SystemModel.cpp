@@ -132,6 +132,13 @@ bool SystemModel::setHexField(std::uint32_t address, QStringView text, std::size
     return true;
 }
 
+QString SystemModel::partitionName(int partition) const
+{
+    if (partition < 1 || partition > layout().partitionCount) return {};
+    constexpr std::uint32_t kNameOffset = 16;
+    return nameOf(layout().partitionTable + static_cast<std::uint32_t>(partition - 1) * kPartitionRecordSize + kNameOffset, 1);
+}
+
 bool SystemModel::partitionListed(int index) const
 {
     if (index < 0 || index >= layout().partitionCount) return false;

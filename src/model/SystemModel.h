@@ -71,6 +71,9 @@ public:
     // Name `number` (1-based) of a name table: every text character of its 16 bytes in order, the
     // other bytes skipped. Numbers below 1 give an empty name.
     QString nameOf(std::uint32_t table, int number) const;
+    // The name of partition `partition` (1-based) from its partition record; empty outside the
+    // panel's partitions.
+    QString partitionName(int partition) const;
     // The name followed by " - ", or empty when the name is blank.
     QString namePrefix(std::uint32_t table, int number) const;
     // True when the name holds no character other than a blank (an empty name is blank).

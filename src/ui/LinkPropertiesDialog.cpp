@@ -19,15 +19,7 @@ constexpr std::uint32_t kLinkTextBits = mapTag::kShowName | mapTag::kShowDescrip
 
 ShapePropertiesDialog::TextSettings linkTextSettings(const LinkShape& shape)
 {
-    ShapePropertiesDialog::TextSettings s;
-    s.targetPosition = shape.targetPosition();
-    s.textBits = shape.tag & kLinkTextBits;
-    s.text = shape.description;
-    s.font = shape.font;
-    s.offsetX = shape.textOffsetX;
-    s.offsetY = shape.textOffsetY;
-    s.centred = shape.textCentred;
-    return s;
+    return ShapePropertiesDialog::TextSettings::of(shape, shape.targetPosition(), kLinkTextBits);
 }
 
 } // namespace

@@ -24,8 +24,6 @@ namespace tolvex {
 
 namespace {
 
-constexpr std::uint32_t kMapPartitionRecordSize = 32;
-constexpr std::uint32_t kMapPartitionNameOffset = 16;
 const QColor kPressedLinkColour = Qt::yellow;
 
 } // namespace
@@ -178,11 +176,7 @@ bool MapWindow::zoneVisible(int index) const
 
 QString MapWindow::partitionName(int partition) const
 {
-    if (partition < 1 || partition > kPartitionCount) return {};
-    const std::uint32_t address = model_.layout().partitionTable +
-                                  static_cast<std::uint32_t>(partition - 1) * kMapPartitionRecordSize +
-                                  kMapPartitionNameOffset;
-    return model_.nameOf(address, 1);
+    return model_.partitionName(partition);
 }
 
 QString MapWindow::zoneName(int zone) const

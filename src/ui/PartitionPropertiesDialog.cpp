@@ -9,8 +9,6 @@ namespace tolvex {
 namespace {
 
 constexpr int kListedPartitionNumbers = 32;
-constexpr std::uint32_t kPartitionEntryBytes = 32;
-constexpr std::uint32_t kPartitionEntryNameOffset = 16;
 constexpr std::uint32_t kPartitionTextBits = mapTag::kShowName | mapTag::kShowDescription;
 
 QSize partitionExtent(const PartitionShape& shape)
@@ -26,15 +24,7 @@ QSize partitionExtent(const PartitionShape& shape)
 
 ShapePropertiesDialog::TextSettings partitionTextSettings(const PartitionShape& shape)
 {
-    ShapePropertiesDialog::TextSettings s;
-    s.targetPosition = shape.partition();
-    s.textBits = shape.tag & kPartitionTextBits;
-    s.text = shape.description;
-    s.font = shape.font;
-    s.offsetX = shape.textOffsetX;
-    s.offsetY = shape.textOffsetY;
-    s.centred = shape.textCentred;
-    return s;
+    return ShapePropertiesDialog::TextSettings::of(shape, shape.partition(), kPartitionTextBits);
 }
 
 } // namespace
@@ -42,13 +32,8 @@ ShapePropertiesDialog::TextSettings partitionTextSettings(const PartitionShape& 
 QStringList PartitionPropertiesDialog::partitionEntries(const SystemModel& model)
 {
     QStringList entries;
-    const int count = model.layout().partitionCount;
     for (int p = 1; p <= kListedPartitionNumbers; ++p) {
-        QString name;
-        if (p <= count)
-            name = model.nameOf(model.layout().partitionTable + static_cast<std::uint32_t>(p - 1) * kPartitionEntryBytes +
-                                    kPartitionEntryNameOffset,
-                                1);
+        const QString name = model.partitionName(p);
         entries << (SystemModel::isBlankName(name) ? QStringLiteral("[Strefa %1]").arg(p)
                                                    : QStringLiteral("%1: %2").arg(p).arg(name));
     }

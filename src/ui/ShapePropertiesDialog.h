@@ -50,6 +50,20 @@ public:
         int offsetX = 10;
         int offsetY = 10;
         bool centred = false;
+
+        // What a partition or link shape holds of these (its text bits masked with `bits`).
+        template <typename Shape> static TextSettings of(const Shape& shape, int targetPosition, std::uint32_t bits)
+        {
+            TextSettings s;
+            s.targetPosition = targetPosition;
+            s.textBits = shape.tag & bits;
+            s.text = shape.description;
+            s.font = shape.font;
+            s.offsetX = shape.textOffsetX;
+            s.offsetY = shape.textOffsetY;
+            s.centred = shape.textCentred;
+            return s;
+        }
     };
 
     void setFontHooks(ShapeFontHooks hooks);

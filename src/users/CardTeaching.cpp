@@ -1,6 +1,8 @@
 #include "CardTeaching.h"
 
+#include "ByteText.h"
 #include "SystemModel.h"
+#include "UserEditing.h"
 #include "UserCode.h"
 #include "UserTable.h"
 
@@ -16,17 +18,6 @@ constexpr int kBusSize = 32;
 constexpr int kWaitLimit = 2;
 constexpr int kMaxWaitTicks = 255;
 
-const QString kWrongPassword = QStringLiteral(
-    "Złe hasło dostępu do centrali.\nZapisu może dokonać tylko użytkownik, który uruchomił program.");
-
-int hexDigit(QChar c)
-{
-    const char16_t u = c.unicode();
-    if (u >= u'0' && u <= u'9') return u - u'0';
-    if (u >= u'A' && u <= u'F') return u - u'A' + 10;
-    if (u >= u'a' && u <= u'f') return u - u'a' + 10;
-    return -1;
-}
 
 } // namespace
 
@@ -74,8 +65,8 @@ std::optional<ReaderNumber> typedCardNumber(QStringView text, std::size_t width)
     QString padded = QString(digits - text.size(), QLatin1Char('0')) + text.toString();
     ReaderNumber number{};
     for (std::size_t i = 0; i < width; ++i) {
-        const int high = hexDigit(padded[qsizetype(2 * i)]);
-        const int low = hexDigit(padded[qsizetype(2 * i + 1)]);
+        const int high = hexDigitValue(padded[qsizetype(2 * i)]);
+        const int low = hexDigitValue(padded[qsizetype(2 * i + 1)]);
         if (high < 0 || low < 0) return std::nullopt;
         number[i] = static_cast<std::uint8_t>(high << 4 | low);
     }
@@ -288,7 +279,7 @@ bool CardTeaching::confirmPassword()
     if (!typed) return false;
     const UserRecord* op = users_.operatorRecord();
     if (op != nullptr && encodeUserCode(*typed) == op->code) return true;
-    if (hooks_.error) hooks_.error(kWrongPassword);
+    if (hooks_.error) hooks_.error(kWrongOperatorCode);
     if (hooks_.clearRemember) hooks_.clearRemember();
     return false;
 }
