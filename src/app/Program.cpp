@@ -877,8 +877,10 @@ int Program::loggedInUser() const
 
 void Program::closeSystemWindows()
 {
-    for (const WindowId id : {WindowId::Users, WindowId::Events, WindowId::Alarm, WindowId::Troubles})
+    for (const WindowId id : {WindowId::Users, WindowId::Maps, WindowId::Events, WindowId::Alarm, WindowId::Troubles})
         if (QWidget* w = window(id)) w->hide();
+    // Closed, not only hidden: a teaching or deleting in progress is abandoned with it.
+    cards_->close();
     keypad_->hide();
     tcpStatus_->hide();
     mapWindows_->hideAll();

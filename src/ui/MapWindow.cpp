@@ -15,6 +15,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QScrollArea>
 #include <QShortcut>
 
@@ -581,7 +582,17 @@ void MapWindow::runCommand(MapCommand command)
 void MapWindow::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    if (hooks_.restorePosition && !event->spontaneous()) hooks_.restorePosition(*this);
+    if (event->spontaneous()) return;
+    if (!sizedToPlan_) {
+        // The first time, the window takes the plan's size (within the screen); a stored place
+        // given back below wins.
+        sizedToPlan_ = true;
+        QSize wanted = plan_->minimumSize() + QSize(24, 24);
+        if (editing_) wanted.rwidth() += toolBar_->sizeHint().width();
+        if (const QScreen* s = screen()) wanted = wanted.boundedTo(s->availableSize() * 0.9);
+        resize(wanted.expandedTo(size()));
+    }
+    if (hooks_.restorePosition) hooks_.restorePosition(*this);
 }
 
 void MapWindow::closeEvent(QCloseEvent* event)

@@ -247,6 +247,7 @@ private:
     };
     std::optional<LastZone> lastZone_;
     std::deque<MapDocument> undo_;
+    bool sizedToPlan_ = false;
     std::optional<MapDocument> pendingUndo_;
 
     QScrollArea* scroll_ = nullptr;
