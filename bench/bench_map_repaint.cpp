@@ -149,9 +149,12 @@ int main(int argc, char** argv)
     std::printf("map repaint, %d × %d plan with a see-through picture, %d shapes, platform %s\n",
                 kPlan.width(), kPlan.height(), kPartitions + kZones + kLinks,
                 qPrintable(QApplication::platformName()));
+    const auto worst = std::max_element(ms.begin(), ms.end());
     std::printf(
-        "  %d rounds (refresh + whole plan): mean %.2f ms, median %.2f ms, max %.2f ms (goal < 16 ms)\n",
-        rounds, mean, sorted[sorted.size() / 2], sorted.back());
+        "  %d rounds (refresh + whole plan): mean %.2f ms, median %.2f ms, 99th percentile %.2f ms, "
+        "max %.2f ms in round %d (goal < 16 ms)\n",
+        rounds, mean, sorted[sorted.size() / 2], sorted[sorted.size() * 99 / 100], *worst,
+        static_cast<int>(worst - ms.begin()) + 1);
     // The last plan, to look at.
     if (!save.isEmpty()) target.save(save);
     return 0;
