@@ -116,8 +116,7 @@ void MapWindows::openSystem(const QString& folder, std::vector<MapEntry> entries
     QStringList problems;
     for (const MapEntry& entry : entries_) {
         QString problem;
-        MapWindow* w = createWindow(entry);
-        w->setMap(loadDocument(entry, &problem));
+        MapWindow* w = createWindow(entry, &problem);
         if (!problem.isEmpty()) problems << problem;
         if (showMarked && entry.shownAtOpen) w->show();
     }
@@ -153,7 +152,7 @@ void MapWindows::hideAll()
     }
 }
 
-MapWindow* MapWindows::createWindow(const MapEntry& entry)
+MapWindow* MapWindows::createWindow(const MapEntry& entry, QString* problem)
 {
     releaseWindow(entry.number);
     auto* w = new MapWindow(ctx_.model, ctx_.live, ctx_.timers);
@@ -161,8 +160,7 @@ MapWindow* MapWindows::createWindow(const MapEntry& entry)
     w->setDialogs(dialogs_);
     wire(*w, entry.number);
     windows_[entry.number] = w;
-    QString problem;
-    w->setMap(loadDocument(entry, &problem));
+    w->setMap(loadDocument(entry, problem));
     return w;
 }
 
@@ -317,36 +315,32 @@ void MapWindows::showAt(int index)
     }
 }
 
-QString MapWindows::nameHolding(bool partition, int number) const
-{
-    for (const MapEntry& e : entries_) {
-        const MapWindow* w = windowOf(e.number);
-        if (w == nullptr) continue;
-        const MapDocument& m = w->map();
-        const bool holds =
-            partition ? std::ranges::any_of(m.partitions, [number](const PartitionShape& s) { return s.partition() == number; })
-                      : std::ranges::any_of(m.zones, [number](const ZoneShape& s) { return s.zone == number; });
-        if (holds) return e.name;
-    }
-    return {};
-}
-
-bool MapWindows::openHolding(const AlarmItem& item)
+int MapWindows::indexHolding(bool partition, int number) const
 {
     for (std::size_t i = 0; i < entries_.size(); ++i) {
         const MapWindow* w = windowOf(entries_[i].number);
         if (w == nullptr) continue;
         const MapDocument& m = w->map();
-        const int n = item.number;
         const bool holds =
-            item.partition ? std::ranges::any_of(m.partitions, [n](const PartitionShape& s) { return s.partition() == n; })
-                           : std::ranges::any_of(m.zones, [n](const ZoneShape& s) { return s.zone == n; });
-        if (holds) {
-            showAt(static_cast<int>(i));
-            return true;
-        }
+            partition ? std::ranges::any_of(m.partitions, [number](const PartitionShape& s) { return s.partition() == number; })
+                      : std::ranges::any_of(m.zones, [number](const ZoneShape& s) { return s.zone == number; });
+        if (holds) return static_cast<int>(i);
     }
-    return false;
+    return -1;
+}
+
+QString MapWindows::nameHolding(bool partition, int number) const
+{
+    const int i = indexHolding(partition, number);
+    return i < 0 ? QString() : entries_[static_cast<std::size_t>(i)].name;
+}
+
+bool MapWindows::openHolding(const AlarmItem& item)
+{
+    const int i = indexHolding(item.partition, item.number);
+    if (i < 0) return false;
+    showAt(i);
+    return true;
 }
 
 void MapWindows::savePositions()

@@ -112,7 +112,10 @@ Q_SIGNALS:
     void listChanged();
 
 private:
-    MapWindow* createWindow(const MapEntry& entry);
+    // A window for the map, its files loaded (what could not be used goes to `problem`).
+    MapWindow* createWindow(const MapEntry& entry, QString* problem = nullptr);
+    // The list position of the first map that shows the partition or zone; -1 for none.
+    int indexHolding(bool partition, int number) const;
     void releaseWindow(int number);
     MapDocument loadDocument(const MapEntry& entry, QString* problem = nullptr) const;
     void wire(MapWindow& window, int number);

@@ -19,6 +19,18 @@ QString zoneDisplayName(int zone, const QString& name)
     return SystemModel::isBlankName(name) ? QStringLiteral("Wejście ") + QString::number(zone) : name;
 }
 
+QString partitionEntryText(int partition, const QString& name)
+{
+    return SystemModel::isBlankName(name) ? QStringLiteral("[Strefa %1]").arg(partition)
+                                          : QString::number(partition) + QStringLiteral(": ") + name;
+}
+
+QString zoneEntryText(int zone, const QString& name)
+{
+    return SystemModel::isBlankName(name) ? QStringLiteral("[Wejście %1]").arg(zone)
+                                          : QString::number(zone) + QStringLiteral(": ") + name;
+}
+
 QString partitionHint(int partition, const QString& name, std::uint16_t flags)
 {
     using F = PartitionFlag;

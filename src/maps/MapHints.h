@@ -13,6 +13,11 @@ QString partitionDisplayName(int partition, const QString& name);
 // "Wejście <n>" for a blank zone name, else the name itself.
 QString zoneDisplayName(int zone, const QString& name);
 
+// How menus and lists name an item: number + ": " + name, or "[Strefa n]" / "[Wejście n]" for a
+// blank name.
+QString partitionEntryText(int partition, const QString& name);
+QString zoneEntryText(int zone, const QString& name);
+
 // Number, name, " - " and the text of every state that holds, each on its own line, closed by the
 // blocking and guard-round remark.
 QString partitionHint(int partition, const QString& name, std::uint16_t flags);

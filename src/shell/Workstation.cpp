@@ -182,14 +182,12 @@ int Workstation::selectedUser() const
 
 bool Workstation::userRecordNeedsRead(int user) const
 {
-    const UserRecord* r = users.record(user);
-    return r != nullptr && !r->notAccessible && !r->dataRead;
+    return userProtocol.recordNeedsRead(user);
 }
 
 bool Workstation::userLocksNeedRead(int user) const
 {
-    const UserRecord* r = users.record(user);
-    return r != nullptr && !r->notAccessible && !r->locksRead;
+    return userProtocol.locksNeedRead(user);
 }
 
 void Workstation::readUserRecord(int user)

@@ -194,10 +194,7 @@ int MapWindow::zonePartition(int zone) const
 QString MapWindow::partitionText(const PartitionShape& shape) const
 {
     if (shape.tag & mapTag::kShowName) {
-        const QString name = partitionName(shape.partition());
-        return SystemModel::isBlankName(name)
-                   ? QStringLiteral("[Strefa %1]").arg(shape.partition())
-                   : QString::number(shape.partition()) + QStringLiteral(": ") + name;
+        return partitionEntryText(shape.partition(), partitionName(shape.partition()));
     }
     if (shape.tag & mapTag::kShowDescription) return shape.description;
     return {};
@@ -459,24 +456,14 @@ void MapWindow::updateHighlight(QPoint p)
 
 void MapWindow::fillPartitionMenu(QMenu* menu, const std::function<void(int)>& chosen)
 {
-    for (int p = 1; p <= kPartitionCount; ++p) {
-        const QString name = partitionName(p);
-        const QString text = SystemModel::isBlankName(name)
-                                 ? QStringLiteral("[Strefa %1]").arg(p)
-                                 : QString::number(p) + QStringLiteral(": ") + name;
-        menu->addAction(text, this, [chosen, p] { chosen(p); });
-    }
+    for (int p = 1; p <= kPartitionCount; ++p)
+        menu->addAction(partitionEntryText(p, partitionName(p)), this, [chosen, p] { chosen(p); });
 }
 
 void MapWindow::fillZoneMenu(QMenu* menu, const std::function<void(int)>& chosen)
 {
-    for (int z = 1; z <= zoneLimit(); ++z) {
-        const QString name = zoneName(z);
-        const QString text = SystemModel::isBlankName(name)
-                                 ? QStringLiteral("[Wejście %1]").arg(z)
-                                 : QString::number(z) + QStringLiteral(": ") + name;
-        menu->addAction(text, this, [chosen, z] { chosen(z); });
-    }
+    for (int z = 1; z <= zoneLimit(); ++z)
+        menu->addAction(zoneEntryText(z, zoneName(z)), this, [chosen, z] { chosen(z); });
 }
 
 void MapWindow::fillLinkMenu(QMenu* menu, const std::function<void(int)>& chosen)

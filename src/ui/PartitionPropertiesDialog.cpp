@@ -1,5 +1,7 @@
 #include "PartitionPropertiesDialog.h"
 
+#include "MapHints.h"
+
 #include "SystemModel.h"
 
 #include <algorithm>
@@ -32,11 +34,8 @@ ShapePropertiesDialog::TextSettings partitionTextSettings(const PartitionShape& 
 QStringList PartitionPropertiesDialog::partitionEntries(const SystemModel& model)
 {
     QStringList entries;
-    for (int p = 1; p <= kListedPartitionNumbers; ++p) {
-        const QString name = model.partitionName(p);
-        entries << (SystemModel::isBlankName(name) ? QStringLiteral("[Strefa %1]").arg(p)
-                                                   : QStringLiteral("%1: %2").arg(p).arg(name));
-    }
+    for (int p = 1; p <= kListedPartitionNumbers; ++p)
+        entries << partitionEntryText(p, model.partitionName(p));
     return entries;
 }
 

@@ -125,16 +125,28 @@ void UserProtocol::tickDisplayedUser(bool systemPresent)
     if (state != LinkState::UsersGetLocks && state != LinkState::UsersRead && systemPresent && rec) {
         const UserRecord* op = users_.operatorRecord();
         const bool mayManage = op && (op->rights & kRightManageUsers) != 0;
-        if (mayManage && u != users_.loggedInUser() && !rec->notAccessible && !rec->dataRead) {
+        if (mayManage && u != users_.loggedInUser() && recordNeedsRead(u)) {
             User_Read(u);
             return;
         }
-        if (u <= 240 + model_.layout().areaCount && !rec->notAccessible && !rec->locksRead) {
+        if (u <= 240 + model_.layout().areaCount && locksNeedRead(u)) {
             UsersGetLocks(u);
             return;
         }
     }
     finishWriteIfDone();
+}
+
+bool UserProtocol::recordNeedsRead(int user) const
+{
+    const UserRecord* r = users_.record(user);
+    return r != nullptr && !r->notAccessible && !r->dataRead;
+}
+
+bool UserProtocol::locksNeedRead(int user) const
+{
+    const UserRecord* r = users_.record(user);
+    return r != nullptr && !r->notAccessible && !r->locksRead;
 }
 
 void UserProtocol::finishWriteIfDone()

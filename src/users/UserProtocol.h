@@ -68,6 +68,9 @@ public:
     // UsersGetLocks) and ends a write once the displayed user has nothing left to write.
     // systemPresent: the panel has identified itself, or the system is open without a link.
     void tickDisplayedUser(bool systemPresent);
+    // Whether a user's record or its locks are still to be read: not refused, not read yet.
+    bool recordNeedsRead(int user) const;
+    bool locksNeedRead(int user) const;
     // The end of a write: once the displayed user has nothing left to write, the link is free.
     void finishWriteIfDone();
 
