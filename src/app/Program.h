@@ -1,123 +1,65 @@
 #pragma once
 
-#include "BarIcons.h"
-#include "ConnectionSettings.h"
-#include "DialogServices.h"
-#include "EventOutputs.h"
 #include "EventTextLibrary.h"
 #include "MainSettings.h"
-#include "WindowTable.h"
-#include "MenuRules.h"
+#include "ProgramFeature.h"
+#include "ProgramHost.h"
+#include "ProgramServices.h"
 #include "SettingsStore.h"
-#include "SystemRecord.h"
 #include "TimerService.h"
+#include "WindowTable.h"
 
 #include <QObject>
-#include <QPointer>
 #include <QString>
 #include <QStringList>
-#include <QUrl>
 
-#include <array>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
 
-class QSystemTrayIcon;
 class QWidget;
 
 namespace tolvex {
 
-class LinkIndicator;
-
-class DiagnosticsLog;
-class LinkPort;
-class ProgramHelp;
-class MainBar;
-class RelayStatusWindow;
-class PasswordWindow;
-class KeypadWindow;
-class ConnectionSettingsDialog;
-class NamesWindow;
 class AboutWindow;
-class SystemsDialog;
 class AlarmWindow;
-class TroublesWindow;
-class ServiceOptionsDialog;
-class EventListWindow;
-class EventFilterWindow;
-class PrintWindow;
-class EventOutputs;
+class AlarmsFeature;
+class BarFeature;
+class ConnectionFeature;
+class ConnectionSettingsDialog;
+class DiagnosticsLog;
+class EventsFeature;
+class KeypadWindow;
+class LinkPort;
+class MainBar;
 class MapWindows;
-class UserWindow;
-class CardWindow;
+class MapsFeature;
+class NamesWindow;
 class OperatorPrompts;
+class PasswordWindow;
+class ProgramHelp;
+class SystemsDialog;
+class TroublesWindow;
+class UserWindow;
+class UsersFeature;
 class Workstation;
 struct ConnectChoice;
 
-// What the program asks of the desktop. The program uses the desktop's own; tests put in their
-// own so that no message box waits for a click and no command is ever run.
-struct ProgramServices
-{
-    // Message boxes, questions, the typed name of a new system and the beep, shared with the
-    // dialogs.
-    DialogServices dialogs;
-    // Starts a program without waiting for it (the shutdown command); false when it did not start.
-    std::function<bool(const QString& program, const QStringList& arguments)> startDetached;
-    std::function<void(const QUrl& url)> openUrl;
-    // Ends the event loop once the program has closed.
-    std::function<void()> quit;
-    // Whether the program may put its icon into the desktop's tray (when the desktop has one).
-    bool trayAllowed = true;
-    // A folder or a picture file chosen by the operator; nothing when cancelled.
-    std::function<std::optional<QString>(QWidget* parent, const QString& title)> pickFolder;
-    std::function<std::optional<QString>(QWidget* parent, const QString& title, const QString& folder)> pickPicture;
-
-    static ProgramServices desktop();
-};
-
-// Where the program runs: its folder (the systems), its settings file, its arguments.
-struct ProgramSetup
-{
-    QString programFolder;
-    QString settingsFile;
-    // The program's arguments without its own path.
-    QStringList arguments;
-    QString helpFolder;
-    // The version text shown by the splash ("1.04.136").
-    QString version;
-};
-
-// The program tolvex: every window of the run, created once at start in their fixed order; the
-// bar with its one-second tick and start-up phases; the start-up connection from the command
-// line; the connect action behind the systems dialog for each link kind; logging in again,
-// the tray icon, the help, the exclusive mode and closing.
-class Program : public QObject
+// The program tolvex: every window of the run, created once at start in the window table's fixed
+// order by the feature that owns it (alarms, events, users, maps, the connection; the bar, the
+// splash, the keypad and the names windows are the program's own); the bar with its one-second
+// tick, start-up phases, menus and tray; the open system; closing. The features do their own
+// work; the program asks them.
+class Program : public QObject, public ProgramHost
 {
     Q_OBJECT
 
 public:
-    enum class MainPhase : int
-    {
-        Running = 0,
-        RestoreBar = 44444,
-        DropLink = 55555,
-        AwaitSplash = 65534,
-        Splash = 65535,
-    };
+    using MainPhase = tolvex::MainPhase;
 
     static constexpr int kIdleTickMs = 1000;
-    static constexpr int kTroublesTickMs = 3000;
-    static constexpr int kStartupNoAnswerTicks = 100;
     static inline const QString kPositionKey = QStringLiteral("pos");
-    static inline const QString kTcpIpComingText =
-        QStringLiteral("Połączenie TCP/IP będzie dostępne wkrótce.");
-    static inline const QString kModemMissingText =
-        QStringLiteral("Połączenie przez modem nie jest dostępne w tej wersji programu.");
     static QString exclusiveExitQuestion();
-    // "Przerwij" while the events are read: Yes, No or Cancel.
-    static QString eventInterruptQuestion();
     static QString shutdownFailedText(const QString& command);
 
     // The shutdown command as a program and its arguments (no shell); nothing for an empty text.
@@ -132,29 +74,45 @@ public:
 
     // ---- Operations of the bar ----
     // Closing the bar ("Wyjście", the window's close): false when the operator chose to stay.
-    bool requestClose();
+    bool requestClose() override;
     // SIGTERM / SIGINT: closes like "Wyjście", but never waits for a question and never shuts
     // the computer down.
     void closeBySignal();
     void logInAgain();
     void showSystemsDialog();
-    // The connection settings dialog; from the bar (not the systems dialog) on the current
-    // system and the tab of the link in use.
-    void openConnectionSettings(int tab, bool fromSystemsDialog);
     void savePositions();
     void abortReading();
-    void setPhase(MainPhase phase) { phase_ = phase; }
-    void enableSystemEntries(bool on);
-    void applyUserRights();
+    void setPhase(MainPhase phase) override { phase_ = phase; }
+    void enableSystemEntries(bool on) override;
+    void applyUserRights() override;
     // Messages other parts leave for the tick to show, once each.
     void setPendingInformation(const QString& text) { pendingInformation_ = text; }
     void setPendingError(const QString& text) { pendingError_ = text; }
     void setPendingConfirmation(const QString& text) { pendingConfirmation_ = text; }
     // The bar's main menu as it opens (also from the tray).
     void prepareMainMenu();
-    void setExclusive(bool on);
+    void setExclusive(bool on) override;
     void hideOrShowBar();
     void minimise();
+
+    // ---- What the features ask ----
+    MainBar& bar() const override { return *bar_; }
+    QWidget* window(WindowId id) const override;
+    void showWindow(WindowId id) override;
+    void openKeypadWindow() override;
+    MapWindows& maps() const override;
+    ProgramHelp& help() const override { return *help_; }
+    int loggedInUser() const override;
+    QString systemName() const override;
+    const QString& currentSystemFolder() const override { return currentFolder_; }
+    QString currentSystemPath() const override;
+    const QString& currentSystemName() const override { return currentName_; }
+    void setCurrentSystem(const QString& folder, const QString& name) override;
+    bool storeSystem() override;
+    void closeSystemWindows() override;
+    bool trayShown() const override;
+    bool alarmsListed() const override;
+    void runConnectionStepWithoutLink() override;
 
     // ---- State ----
     MainPhase phase() const { return phase_; }
@@ -164,34 +122,25 @@ public:
     SettingsStore& store() { return store_; }
     Workstation& workstation() { return *ws_; }
     DiagnosticsLog& log() { return *log_; }
-    const QString& currentSystemFolder() const { return currentFolder_; }
-    QString currentSystemPath() const;
-    int loggedInUser() const;
-    bool trayShown() const { return tray_ != nullptr; }
     QString trayHint() const;
     // Every window of the program in the order of creation.
     const std::vector<QWidget*>& windows() const { return windows_; }
-    QWidget* window(WindowId id) const;
     // The window of this object name; nullptr for a name the program has none of.
     QWidget* window(const QString& name) const;
-    MainBar& bar() const { return *bar_; }
-    SystemsDialog& systemsDialog() const { return *systemsDialog_; }
-    ConnectionSettingsDialog& connectionSettings() const { return *connectionSettings_; }
-    AboutWindow& splash() const { return *aboutWindow_; }
-    PasswordWindow& passwordWindow() const { return *passwordWindow_; }
-    ProgramHelp& help() const { return *help_; }
+    SystemsDialog& systemsDialog() const;
+    ConnectionSettingsDialog& connectionSettings() const;
+    AboutWindow& splash() const;
+    PasswordWindow& passwordWindow() const;
     // The event-text library bound at start (not loaded: every event shows as its class and code).
     const EventTextLibrary& eventTexts() const { return eventTexts_; }
     // Map windows of the open system by name, in priority order.
     QStringList mapWindowNames() const;
-    MapWindows& maps() const { return *mapWindows_; }
     OperatorPrompts& prompts() const { return *prompts_; }
-    bool alarmsListed() const;
-    AlarmWindow& alarmWindow() const { return *alarm_; }
-    TroublesWindow& troublesWindow() const { return *troubles_; }
-    UserWindow& userWindow() const { return *users_; }
-    // Whether the logged-in operator may see the panel's troubles.
-    bool troublesAllowed() const;
+    AlarmWindow& alarmWindow() const;
+    TroublesWindow& troublesWindow() const;
+    UserWindow& userWindow() const;
+    ConnectionFeature& connection() const { return *connection_; }
+    EventsFeature& events() const { return *events_; }
 
     // The connect action the systems dialog calls on "Start".
     bool connectTo(const ConnectChoice& choice);
@@ -202,43 +151,15 @@ Q_SIGNALS:
 
 private:
     void createWindows();
+    QWidget* createOwnWindow(WindowId id);
     void wireBar();
+    void wireBarMenu();
     void wireWorkstation();
-    void wireTray();
     void tick();
-    void eventTimerExpired();
-    void troublesTimerExpired();
     void showPendingMessages();
-    void startupConnection();
-    void afterStartupConnection();
     void restoreBar();
-    void dropLink();
-    void runConnectionStepWithoutLink();
-    void prepareForConnect();
-    void closeSystemWindows();
-    bool storeSystem();
     void closeProgram();
-    void loginAbandoned();
-    void syncPasswordWindow();
-    void updateTray();
-    void updateProgress();
     void watchMilestones();
-    void openKeypadWindow();
-    void openEventList();
-    void openServiceOptions();
-    void wireEventWindows();
-    void runEventOutputs();
-    // The automatic printout of the last hours ("Drukuj teraz" and the daily time).
-    void printLastHours();
-    void showWindow(WindowId id);
-    void wireAlarms();
-    void wireMaps();
-    void wireUsers();
-    void updateSystemStatePicture();
-    void playAlarmSound(bool on);
-    QString systemName() const;
-    QWidget* addWindow(QWidget* window);
-    QWidget* createWindow(WindowId id);
 
     TimerService& timers_;
     LinkPort& port_;
@@ -250,61 +171,33 @@ private:
     std::unique_ptr<Workstation> ws_;
     std::unique_ptr<ProgramHelp> help_;
     EventTextLibrary eventTexts_;
+    // The password window asked for one answer (commands, confirmations, identification).
+    std::unique_ptr<OperatorPrompts> prompts_;
+
+    // The features, in the order they are wired.
+    std::unique_ptr<BarFeature> barFeature_;
+    std::unique_ptr<ConnectionFeature> connection_;
+    std::unique_ptr<AlarmsFeature> alarms_;
+    std::unique_ptr<UsersFeature> users_;
+    std::unique_ptr<MapsFeature> maps_;
+    std::unique_ptr<EventsFeature> events_;
+    std::vector<ProgramFeature*> features_;
 
     std::vector<QWidget*> windows_;
     MainBar* bar_ = nullptr;
     KeypadWindow* keypad_ = nullptr;
-    ConnectionSettingsDialog* connectionSettings_ = nullptr;
     NamesWindow* names_ = nullptr;
-    PasswordWindow* passwordWindow_ = nullptr;
-    AboutWindow* aboutWindow_ = nullptr;
-    SystemsDialog* systemsDialog_ = nullptr;
-    RelayStatusWindow* tcpStatus_ = nullptr;
-    AlarmWindow* alarm_ = nullptr;
-    ServiceOptionsDialog* serviceOptions_ = nullptr;
-    EventListWindow* eventList_ = nullptr;
-    EventFilterWindow* eventFilter_ = nullptr;
-    PrintWindow* print_ = nullptr;
-    std::unique_ptr<EventOutputs> outputs_;
-    DailyPrintoutSchedule dailyPrintout_;
-    TroublesWindow* troubles_ = nullptr;
-    UserWindow* users_ = nullptr;
-    CardWindow* cards_ = nullptr;
-    // What the "Stan systemu" button shows: the alarm window's blink phase, the troubles listed.
-    bool alarmPicture_ = false;
-    bool troublePicture_ = false;
-    bool soundMissingLogged_ = false;
-    LinkIndicator* linkIndicator_ = nullptr;
-    QSystemTrayIcon* tray_ = nullptr;
-    // What the tray shows now, and its pictures as drawn once: the tray follows the link picture,
-    // which changes with every message received, and is told only what changed.
-    std::array<QIcon, BarIcons::kTrayPictureCount> trayPictures_;
-    int trayPictureShown_ = -1;
-    QString trayHintShown_;
 
-    std::unique_ptr<Timer> idleTimer_;     // Timer_IDLE
-    std::unique_ptr<Timer> eventTimer_;    // Timer_EVN
-    std::unique_ptr<Timer> troublesTimer_; // Timer_AWR
-    int troublesCounter_ = 0;
+    std::unique_ptr<Timer> idleTimer_; // Timer_IDLE
     int ticks_ = 0;
 
     MainPhase phase_ = MainPhase::Splash;
     QString pendingInformation_;
     QString pendingError_;
     QString pendingConfirmation_;
-    std::optional<QString> pendingPassword_;
 
     QString currentFolder_;
     QString currentName_;
-    // The password window asked for one answer (commands, confirmations, identification).
-    std::unique_ptr<OperatorPrompts> prompts_;
-    // The maps of the open system and their windows; the list is stored back with the system.
-    std::unique_ptr<MapWindows> mapWindows_;
-    // The settings the connection settings dialog edits when opened from the bar.
-    ConnectionSettings barSettings_;
-    bool startupDialog_ = false;
-    bool minimised_ = false;
-    bool quietPortOpen_ = false;
     bool closed_ = false;
     int appliedUser_ = -1;
     QStringList workstationErrors_;

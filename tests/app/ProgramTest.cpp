@@ -1,3 +1,7 @@
+#include "AlarmTexts.h"
+#include "ConnectionFeature.h"
+#include "EventsFeature.h"
+#include "ServiceOptionsDialog.h"
 #include "ProgramFixture.h"
 #include "PseudoTerminal.h"
 
@@ -11,6 +15,8 @@
 #include "Workstation.h"
 
 #include <QAction>
+#include <QSignalSpy>
+#include <QTableWidget>
 #include <QLabel>
 #include <QMenu>
 #include <QToolButton>
@@ -203,7 +209,7 @@ TEST_F(ProgramFixture, APortThatDoesNotOpenLeavesTheDialogOpen)
     EXPECT_FALSE(p.bar().isVisible());
 
     EXPECT_FALSE(startFromDialog(SystemsCatalog::kModemEntry, QStringLiteral("Biuro")));
-    EXPECT_EQ(informations, QStringList{Program::kModemMissingText});
+    EXPECT_EQ(informations, QStringList{ConnectionFeature::kModemMissingText});
     EXPECT_TRUE(p.systemsDialog().isVisible());
 }
 
@@ -404,4 +410,33 @@ TEST_F(ProgramFixture, PendingMessagesAreShownOnceByTheTick)
     ticks(2);
     EXPECT_EQ(informations.size(), 2);
     EXPECT_EQ(errors.size(), 1);
+}
+
+// The alarm window lists with the texts of the keypad port the link uses; the main settings learn
+// that port only when positions are saved or the program closes. The service options edited the
+// texts of the settings' port instead, and the alarm window never heard of the change.
+TEST_F(ProgramFixture, ServiceOptionsEditTheAlarmTextsOfThePortTheLinkUses)
+{
+    writeSettings([](SettingsStore& s) {
+        MainSettings settings;
+        settings.load(s);
+        settings.keypadPort.setPortName(QStringLiteral("COM2"));
+        settings.save(s);
+    });
+    Program& p = makeProgram();
+    PortSettingsRecord inUse = p.workstation().session.keypadPort();
+    inUse.setPortName(QStringLiteral("COM3"));
+    p.workstation().session.setKeypadPort(inUse);
+    ASSERT_EQ(p.settings().keypadPort.portName, QStringLiteral("COM2"));
+
+    QSignalSpy changed(&p.events(), &EventsFeature::alarmTextsChanged);
+    p.events().openServiceOptions();
+    auto* options = qobject_cast<ServiceOptionsDialog*>(p.window(WindowId::ServiceOptions));
+    ASSERT_NE(options, nullptr);
+    options->alarmTextsGrid()->item(0, 1)->setText(QStringLiteral("UWAGA"));
+    options->accept();
+
+    EXPECT_EQ(AlarmTexts::load(p.store(), QStringLiteral("COM3")).title, QStringLiteral("UWAGA"));
+    EXPECT_EQ(AlarmTexts::load(p.store(), QStringLiteral("COM2")).title, QStringLiteral("ALARM"));
+    EXPECT_EQ(changed.count(), 1) << "the alarm window lists again with the new texts";
 }

@@ -246,7 +246,7 @@ void ServiceOptionsDialog::reload()
     printHours_->setValue(std::clamp<int>(settings_.dailyPrintoutHours, 1, 96));
     printer_->setText(settings_.dailyPrintoutPrinter);
 
-    alarmPortName_ = settings_.keypadPort.portName;
+    alarmPortName_ = alarmPortOverride_.isEmpty() ? settings_.keypadPort.portName : alarmPortOverride_;
     const AlarmTexts texts = AlarmTexts::load(store_, alarmPortName_);
     for (int row = 0; row < kAlarmTextRows; ++row)
         alarmGrid_->item(row, 1)->setText(texts.*(kAlarmRows[static_cast<std::size_t>(row)].text));

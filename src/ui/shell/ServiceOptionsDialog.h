@@ -58,6 +58,11 @@ public:
         chooseTextFile_ = std::move(chooser);
     }
 
+    // The keypad port whose alarm window texts the dialog edits: the port the link uses, which
+    // the main settings learn only when positions are saved or the program closes. Until it is
+    // set, the main settings' port.
+    void setAlarmPortName(const QString& portName) { alarmPortOverride_ = portName; }
+
     // Fills every control from the settings, the system and the stored alarm texts.
     void reload();
 
@@ -109,6 +114,7 @@ private:
     SystemModel& model_;
     QString dataFilePath_;
     QString alarmPortName_;
+    QString alarmPortOverride_;
     bool loading_ = false;
     DialogServices dialogs_ = DialogServices::desktop();
     std::function<void(int)> intervalChanged_;
