@@ -4,6 +4,7 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <cstring>
 
 namespace tolvex::EventArchive {
@@ -33,26 +34,56 @@ EventRecord decode(const char* bytes)
     return r;
 }
 
-Loaded read(const QString& path)
+Loaded read(QIODevice& device)
 {
     Loaded loaded;
-    QFile file(path);
-    if (!file.exists()) return loaded;
     loaded.exists = true;
-    if (!file.open(QIODevice::ReadOnly)) {
-        loaded.damage = QStringLiteral("EV: cannot open event file: ") + file.errorString();
-        return loaded;
+    // A read that fails part-way must be told apart from the end of the file, so the bytes are
+    // taken chunk by chunk and a file that ends before its size counts as failed too.
+    const qint64 expected = device.isSequential() ? -1 : device.size() - device.pos();
+    constexpr qsizetype kChunk = 64 * 1024;
+    QByteArray data;
+    if (expected > 0) data.reserve(static_cast<qsizetype>(expected));
+    for (;;) {
+        const qsizetype at = data.size();
+        data.resize(at + kChunk);
+        const qint64 n = device.read(data.data() + at, kChunk);
+        data.resize(at + static_cast<qsizetype>(std::max<qint64>(n, 0)));
+        if (n < 0) loaded.unreadable = true;
+        if (n <= 0) break;
     }
-    const QByteArray data = file.readAll();
+    if (expected >= 0 && data.size() < expected) loaded.unreadable = true;
+
     const qsizetype whole = data.size() / kRecordSize;
     loaded.records.reserve(static_cast<std::size_t>(whole));
     for (qsizetype i = 0; i < whole; ++i)
         loaded.records.push_back(decode(data.constData() + i * kRecordSize));
-    if (const qsizetype torn = data.size() % kRecordSize; torn != 0)
+    if (loaded.unreadable) {
+        loaded.damage = QStringLiteral("EV: event file read failed after %1 bytes").arg(data.size());
+        if (expected >= 0) loaded.damage += QStringLiteral(" of ") + QString::number(expected);
+        if (const auto* file = qobject_cast<const QFileDevice*>(&device);
+            file && file->error() != QFileDevice::NoError)
+            loaded.damage += QStringLiteral(": ") + file->errorString();
+    } else if (const qsizetype torn = data.size() % kRecordSize; torn != 0) {
         loaded.damage = QStringLiteral("EV: event file damaged: %1 bytes of a torn record after %2 records ignored")
                             .arg(torn)
                             .arg(whole);
+    }
     return loaded;
+}
+
+Loaded read(const QString& path)
+{
+    QFile file(path);
+    if (!file.exists()) return {};
+    if (!file.open(QIODevice::ReadOnly)) {
+        Loaded loaded;
+        loaded.exists = true;
+        loaded.unreadable = true;
+        loaded.damage = QStringLiteral("EV: cannot open event file: ") + file.errorString();
+        return loaded;
+    }
+    return read(file);
 }
 
 bool write(const QString& path, const std::vector<EventRecord>& records, QString* error)

@@ -104,8 +104,9 @@ QString exportArchive(const QString& archivePath, const QString& csvPath, const 
     if (archivePath.isEmpty()) return QStringLiteral("Brak archiwum zdarzeń: nie otwarto żadnego systemu.");
     const EventArchive::Loaded archive = EventArchive::read(archivePath);
     if (!archive.exists) return QStringLiteral("Brak archiwum zdarzeń %1.").arg(archivePath);
-    // Damage without a single whole record: the file could not be read at all.
-    if (!archive.damage.isEmpty() && archive.records.empty())
+    // An archive read only in part would export as if its newer events never happened; a torn
+    // last record alone is the damage the export (like the next save) leaves out.
+    if (archive.unreadable || (!archive.damage.isEmpty() && archive.records.empty()))
         return QStringLiteral("Nie udało się odczytać archiwum zdarzeń %1 (%2).").arg(archivePath, archive.damage);
     QString reason;
     if (!write(csvPath, archive.records, model, library, &reason))

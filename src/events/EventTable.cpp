@@ -117,4 +117,32 @@ int EventTable::findInTable(const EventRecord& r) const
     return -1;
 }
 
+EventTable::Index::Entry EventTable::Index::keyOf(const EventRecord& r, int slot)
+{
+    Entry e;
+    e.addressAndHigh = static_cast<std::uint64_t>(static_cast<std::uint32_t>(r.address)) << 32;
+    for (std::size_t i = 1; i <= 4; ++i)
+        e.addressAndHigh |= static_cast<std::uint64_t>(r.entry[i]) << (8 * (4 - i));
+    for (std::size_t i = 5; i <= 7; ++i)
+        e.low |= static_cast<std::uint32_t>(r.entry[i]) << (8 * (7 - i));
+    e.slot = slot;
+    return e;
+}
+
+EventTable::Index::Index(const EventTable& table)
+{
+    for (int i = 1; i < kSlots && table[i].address != -1; ++i)
+        entries_.push_back(keyOf(table[i], i));
+    std::sort(entries_.begin(), entries_.end());
+}
+
+int EventTable::Index::find(const EventRecord& r) const
+{
+    // The lowest slot of the key sorts first among its equals.
+    const Entry key = keyOf(r, 0);
+    const auto it = std::lower_bound(entries_.begin(), entries_.end(), key);
+    if (it == entries_.end() || it->addressAndHigh != key.addressAndHigh || it->low != key.low) return -1;
+    return it->slot;
+}
+
 } // namespace tolvex

@@ -2,6 +2,7 @@
 
 #include "EventRecord.h"
 
+#include <compare>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -93,6 +94,28 @@ public:
     int unreadCount(std::int32_t prevAddress);
     // The first read slot from 1 with the address and E1..E7 of the record; -1 when none.
     int findInTable(const EventRecord& r) const;
+
+    // findInTable for many records: the read slots indexed once by address and E1..E7. Saving
+    // looks up one record per pending run of the archive, and an archive of years may hold
+    // thousands of them; one scan of the table each would stall the program.
+    class Index
+    {
+    public:
+        explicit Index(const EventTable& table);
+        // As findInTable of the table at the time the index was made.
+        int find(const EventRecord& r) const;
+
+    private:
+        struct Entry
+        {
+            std::uint64_t addressAndHigh = 0; // the address, E1..E4
+            std::uint32_t low = 0;            // E5..E7
+            int slot = 0;
+            auto operator<=>(const Entry&) const = default;
+        };
+        static Entry keyOf(const EventRecord& r, int slot);
+        std::vector<Entry> entries_;
+    };
 
 private:
     std::vector<EventRecord> slots_;

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 
 namespace tolvex {
 
@@ -112,6 +113,7 @@ void EventReader::reset()
     year_ = {};
     retryAddress_ = -1;
     retryCount_ = 0;
+    badHeads_ = 0;
     eventsPending_ = false;
     Q_EMIT progressChanged();
 }
@@ -127,6 +129,7 @@ void EventReader::startPass(const QString& hint)
 {
     table_.setGeometry(geometry());
     table_.setHead(-1);
+    badHeads_ = 0;
     progress_.running = true;
     progress_.hint = hint;
     Q_EMIT progressChanged();
@@ -288,10 +291,14 @@ void EventReader::endPassInAnswer()
 {
     setProgress(progress_.maximum, progress_.maximum);
     session_.setLinkState(LinkState::Stop);
-    saveArchive();
+    closePass(saveArchive());
+}
+
+void EventReader::closePass(bool layArchive)
+{
     progress_.running = false;
     table_.setHead(-1);
-    loadArchive();
+    if (layArchive) loadArchive();
     Q_EMIT progressChanged();
     Q_EMIT passEnded();
 }
@@ -351,11 +358,12 @@ bool EventReader::takeBlock(std::uint8_t ns, int nb, std::span<const std::uint8_
             w -= kSegmentSize;
         const std::uint8_t s = data[kHeadSegment];
         if (g.large && s >= kFirstSegment && s <= kLastSegment) w += (s - kFirstSegment) * kSegmentSize;
+        // The panel leaves its pointer past the last slot until it writes at the start again,
+        // and the ring's slots take such a head as the start. On the large panels only the
+        // pointer one past the last slot is such: further on lie segments they do not have.
+        if (w % 8 == 0 && (w == g.end || (!g.large && w > g.end))) w = g.start;
         if (w < g.start || w >= g.end || w % 8 != 0) {
-            // A write pointer outside the ring would map to no slot: the head block is asked for
-            // again.
-            log_.add(QStringLiteral("EV: bad head address ") + hex(w));
-            session_.startResponseTimer();
+            badHead(w);
             return false;
         }
         table_.setHead(w);
@@ -409,6 +417,22 @@ bool EventReader::takeBlock(std::uint8_t ns, int nb, std::span<const std::uint8_
         }
     }
     return true;
+}
+
+void EventReader::badHead(std::int32_t address)
+{
+    // A pointer that maps to no slot is a misread: the head block is asked for again when the
+    // response time runs out, but a panel that keeps reporting one would hold the link in this
+    // pass for ever.
+    log_.add(QStringLiteral("EV: bad head address ") + hex(address));
+    if (++badHeads_ < kRetryLimit) {
+        session_.startResponseTimer();
+        return;
+    }
+    log_.add(QStringLiteral("EV: bad head address %1 times - reading given up").arg(badHeads_));
+    session_.stopResponseTimer();
+    session_.setLinkState(LinkState::Stop);
+    closePass(true);
 }
 
 void EventReader::onModemReadFrame()
@@ -500,17 +524,15 @@ void EventReader::interrupt(bool saveWhatWasRead)
     if (!progress_.running) return;
     session_.stopResponseTimer();
     session_.setLinkState(LinkState::Stop);
-    if (saveWhatWasRead) saveArchive();
-    progress_.running = false;
-    table_.setHead(-1);
-    loadArchive();
-    Q_EMIT progressChanged();
-    Q_EMIT passEnded();
+    closePass(!saveWhatWasRead || saveArchive());
 }
 
 void EventReader::loadArchive()
 {
     trace("NLoadPrevEventFile", state_);
+    // The open system's ring, not the one of the last pass: another system may have been opened
+    // since, without a connection, and a 128's events above a 64's ring would go missing.
+    table_.setGeometry(geometry());
     const EventGeometry g = table_.geometry();
     table_.clearEvents();
     prevAddress_ = -1;
@@ -518,7 +540,9 @@ void EventReader::loadArchive()
     int k = 0;
     const QString path = host_->archivePath();
     const EventArchive::Loaded file = path.isEmpty() ? EventArchive::Loaded{} : EventArchive::read(path);
-    if (file.exists) log_.add(QStringLiteral("EV: opened old file"));
+    if (file.exists && !file.unreadable) log_.add(QStringLiteral("EV: opened old file"));
+    // What was read before a read error is laid in all the same.
+    if (file.unreadable) log_.add(EventArchive::kReadErrorText);
     if (!file.damage.isEmpty()) log_.add(file.damage);
     const auto& records = file.records;
     if (records.size() >= 2) {
@@ -548,13 +572,19 @@ void EventReader::loadArchive()
     Q_EMIT tableChanged();
 }
 
-void EventReader::saveArchive()
+bool EventReader::saveArchive()
 {
     trace("NSaveEventFile", state_);
     const QString path = host_->archivePath();
-    if (path.isEmpty()) return;
+    if (path.isEmpty()) return true;
     log_.add(QStringLiteral("EV: opening file for save"));
     EventArchive::Loaded file = EventArchive::read(path);
+    if (file.unreadable) {
+        // Writing now would put the marker and the ring in place of the archive's older years.
+        log_.add(EventArchive::kReadErrorText);
+        log_.add(file.damage);
+        return false;
+    }
     if (!file.damage.isEmpty()) log_.add(file.damage);
     std::vector<EventRecord>& records = file.records;
     log_.add(QStringLiteral("EV: file for save opened"));
@@ -572,21 +602,22 @@ void EventReader::saveArchive()
         }
         log_.add(QStringLiteral("EV: MatchINDX=") + QString::number(matchIndex));
         if (matchIndex >= 0) {
-            // The records whose status was still pending are written again from the table: the
-            // file is cut after the final record that precedes the newest run of pending ones.
+            // The records whose status was still pending are written again from the table. A
+            // pending record may lie anywhere in the file's newest run, final ones after it, so
+            // the walk goes back over the whole run, up to a marker: the file is cut after the
+            // oldest final record before a pending one that the table still holds.
+            std::optional<EventTable::Index> index;
             std::ptrdiff_t cutAfter = -1;
             for (auto at = static_cast<std::ptrdiff_t>(records.size()) - 1; at > 0; --at) {
                 const EventRecord& r = records[static_cast<std::size_t>(at)];
-                if (isMarker(r) || isStatusFinal(r)) break;
+                if (isMarker(r)) break;
+                if (isStatusFinal(r)) continue;
                 const EventRecord& before = records[static_cast<std::size_t>(at) - 1];
-                if (isMarker(before)) break;
-                if (isStatusFinal(before)) {
-                    const int slot = table_.findInTable(before);
-                    if (slot >= 0) {
-                        cutAfter = at - 1;
-                        number = slot;
-                    }
-                    break;
+                if (isMarker(before) || !isStatusFinal(before)) continue;
+                if (!index) index.emplace(table_);
+                if (const int slot = index->find(before); slot >= 0) {
+                    cutAfter = at - 1;
+                    number = slot;
                 }
             }
             if (number >= 0) records.resize(static_cast<std::size_t>(cutAfter) + 1);
@@ -609,9 +640,10 @@ void EventReader::saveArchive()
     QString error;
     if (!EventArchive::write(path, records, &error)) {
         log_.add(QStringLiteral("EV: error writing event file: ") + error);
-        return;
+        return false;
     }
     if (records.size() > before) Q_EMIT archiveSaved();
+    return true;
 }
 
 } // namespace tolvex

@@ -86,10 +86,14 @@ public:
     // "Przerwij" during a pass: saving what was read (No) or not (Yes); the pass ends either way.
     void interrupt(bool saveWhatWasRead);
 
-    // Lays the archive into the table (its newest event at its slot).
+    // Lays the archive into the table (its newest event at its slot), with the ring of the open
+    // system's panel type.
     void loadArchive();
-    // Appends the pass's new events to the archive.
-    void saveArchive();
+    // Appends the pass's new events to the archive. False when they could not be stored: an
+    // archive that exists but cannot be read whole is left as it is (replacing it would lose
+    // every event older than the panel's ring), or the write failed; the events then stay in
+    // the table and the next pass tries again.
+    bool saveArchive();
 
     // Clear: the connection step may start a pass.
     bool eventsPending() const { return eventsPending_; }
@@ -117,6 +121,12 @@ Q_SIGNALS:
 
 private:
     void endPass();
+    // The pass is over: no head, the list shows the archive again unless the table holds what
+    // the archive could not take.
+    void closePass(bool layArchive);
+    // A head block whose write pointer is no slot of the ring: asked again a few times, then
+    // the pass is given up.
+    void badHead(std::int32_t address);
     // Steps of an answer after its block was checked: false when the pass ended with it.
     bool takeBlock(std::uint8_t segment, int block, std::span<const std::uint8_t> data, bool modem);
     void afterAnswer();
@@ -140,6 +150,8 @@ private:
     std::array<std::uint8_t, 3> year_{};
     std::int32_t retryAddress_ = -1;
     int retryCount_ = 0;
+    // Head blocks of this pass whose write pointer lay outside the ring.
+    int badHeads_ = 0;
     bool eventsPending_ = false;
     Progress progress_;
 };

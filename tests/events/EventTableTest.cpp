@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+
 namespace tolvex {
 namespace {
 
@@ -88,6 +91,20 @@ TEST(EventTable, UnreadCountAndFind)
     EXPECT_EQ(t.findInTable(probe), 2);
     probe.entry[6] = 0x02;
     EXPECT_EQ(t.findInTable(probe), -1);
+
+    // Indexed once for many look-ups, the same answers: the first of two equal slots, nothing
+    // past the first unread slot.
+    t[3] = t[2];
+    EventRecord late = t[2];
+    late.address = 0x6118;
+    t[5] = late;
+    const EventTable::Index index(t);
+    for (const EventRecord& r : {probe, t[1], t[2], late}) {
+        SCOPED_TRACE(r.address);
+        EXPECT_EQ(index.find(r), t.findInTable(r));
+    }
+    EXPECT_EQ(index.find(t[3]), 2);
+    EXPECT_EQ(index.find(late), -1);
 }
 
 TEST(EventRecordKinds, MarkersPendingAndRestart)
@@ -143,8 +160,85 @@ TEST(EventArchiveFile, RoundTripLittleEndianAndATornTail)
     loaded = EventArchive::read(path);
     EXPECT_EQ(loaded.records.size(), 2U);
     EXPECT_TRUE(loaded.damage.contains(QStringLiteral("5 bytes")));
+    EXPECT_FALSE(loaded.unreadable) << "a torn tail is the one damage a save may repair";
 
     EXPECT_FALSE(EventArchive::read(dir.filePath(QStringLiteral("none.nev"))).exists);
+}
+
+// An archive whose reading stops after `readable` bytes: with an error (a disk or a share that
+// fails) or at an end that comes before the size the file claims.
+class FailingArchive : public QIODevice
+{
+public:
+    FailingArchive(QByteArray bytes, qint64 readable, bool error)
+        : bytes_(std::move(bytes)), readable_(readable), error_(error)
+    {
+        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    }
+    bool isSequential() const override { return false; }
+    qint64 size() const override { return bytes_.size(); }
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override
+    {
+        if (served_ >= readable_) return error_ && served_ < bytes_.size() ? -1 : 0;
+        const qint64 n = std::min(maxSize, readable_ - served_);
+        std::memcpy(data, bytes_.constData() + served_, static_cast<std::size_t>(n));
+        served_ += n;
+        return n;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    QByteArray bytes_;
+    qint64 readable_;
+    bool error_;
+    qint64 served_ = 0;
+};
+
+TEST(EventArchiveFile, AReadThatFailsIsToldApartFromATornTail)
+{
+    QByteArray five;
+    for (int i = 0; i < 5; ++i) {
+        EventRecord r;
+        r.address = 0x6100 + 8 * i;
+        r.entry = {0x05, 0x41, 0x20, static_cast<std::uint8_t>(i), 0x00, 0x10, 0x01, 0x00};
+        five += EventArchive::encode(r);
+    }
+    struct Case
+    {
+        const char* what;
+        qint64 readable;
+        bool error;
+        bool unreadable;
+        std::size_t records;
+    };
+    const Case cases[] = {
+        {"fails at once", 0, true, true, 0},
+        {"fails within the third record", 40, true, true, 2},
+        {"fails after three whole records", 48, true, true, 3},
+        {"ends before its size", 48, false, true, 3},
+        {"read whole", 80, true, false, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FailingArchive device(five, c.readable, c.error);
+        const EventArchive::Loaded loaded = EventArchive::read(device);
+        EXPECT_TRUE(loaded.exists);
+        EXPECT_EQ(loaded.unreadable, c.unreadable);
+        EXPECT_EQ(loaded.records.size(), c.records) << "the whole records before the failure";
+        EXPECT_EQ(loaded.damage.isEmpty(), !c.unreadable);
+        if (!loaded.records.empty()) {
+            EXPECT_EQ(loaded.records.back().entry[3], c.records - 1);
+        }
+    }
+
+    // A folder in the archive's place exists and cannot be read at all.
+    QTemporaryDir dir;
+    const EventArchive::Loaded folder = EventArchive::read(dir.path());
+    EXPECT_TRUE(folder.exists);
+    EXPECT_TRUE(folder.unreadable);
+    EXPECT_TRUE(folder.records.empty());
 }
 
 } // namespace
