@@ -156,6 +156,11 @@ struct MapDocument
     bool shownAtOpen = false;
     QImage picture; // null: no background
     bool pictureTransparent = true;
+    // Set by loading: the picture files stay as they are when the map is stored, whatever became
+    // of the picture in memory. A file that did not decode, or could not be read at that moment,
+    // is still the operator's plan and is tried again at the next loading. Choosing another
+    // picture (or none) clears it, and only then are the picture files replaced or deleted.
+    bool keepPictureFiles = false;
     std::vector<PartitionShape> partitions; // drawing order, first = bottom
     std::vector<ZoneShape> zones;
     std::vector<LinkShape> links;

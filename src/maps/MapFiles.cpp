@@ -279,6 +279,32 @@ QByteArray joinedRecords(const auto& records)
     return data;
 }
 
+// Writes the picture to the file of its kind and deletes the file of the other kind (the
+// transparent picture wins on loading, so a leftover must go); a map without a picture deletes
+// both. False when a file could not be written or deleted.
+bool storePicture(const QDir& dir, const MapDocument& map)
+{
+    const int n = map.number;
+    const QString keep =
+        map.pictureTransparent ? mapFiles::transparentPictureFileName(n) : mapFiles::opaquePictureFileName(n);
+    const QString drop =
+        map.pictureTransparent ? mapFiles::opaquePictureFileName(n) : mapFiles::transparentPictureFileName(n);
+    bool ok = true;
+    if (map.picture.isNull()) {
+        if (QFileInfo::exists(dir.filePath(keep)) && !QFile::remove(dir.filePath(keep))) ok = false;
+    } else {
+        QByteArray bmp;
+        QBuffer buffer(&bmp);
+        buffer.open(QIODevice::WriteOnly);
+        // A transparent plan keeps its alpha channel; an opaque one is stored without it.
+        const QImage picture =
+            map.pictureTransparent ? map.picture : map.picture.convertToFormat(QImage::Format_RGB32);
+        ok = picture.save(&buffer, "BMP") && writeFileAtomically(dir.filePath(keep), bmp);
+    }
+    if (QFileInfo::exists(dir.filePath(drop)) && !QFile::remove(dir.filePath(drop))) ok = false;
+    return ok;
+}
+
 } // namespace
 
 MapLoadReport loadMap(const QString& folder, MapDocument& map, int zoneCount)
@@ -293,6 +319,7 @@ MapLoadReport loadMap(const QString& folder, MapDocument& map, int zoneCount)
 
     map.picture = QImage();
     map.pictureTransparent = true;
+    map.keepPictureFiles = true;
     QString pictureName = mapFiles::transparentPictureFileName(n);
     if (!QFileInfo::exists(dir.filePath(pictureName))) {
         pictureName = mapFiles::opaquePictureFileName(n);
@@ -334,32 +361,7 @@ MapStoreResult storeMap(const QString& folder, const MapDocument& map)
     for (const auto& shape : map.partitions) partitions.push_back(mapFiles::encodePartition(shape));
     write(mapFiles::partitionFileName(n), joinedRecords(partitions));
 
-    const QString keep = map.pictureTransparent ? mapFiles::transparentPictureFileName(n)
-                                                : mapFiles::opaquePictureFileName(n);
-    const QString drop = map.pictureTransparent ? mapFiles::opaquePictureFileName(n)
-                                                : mapFiles::transparentPictureFileName(n);
-    if (map.picture.isNull()) {
-        QFile::remove(dir.filePath(keep));
-    } else {
-        QByteArray bmp;
-        QBuffer buffer(&bmp);
-        buffer.open(QIODevice::WriteOnly);
-        // A transparent plan keeps its alpha channel; an opaque one is stored without it.
-        const QImage picture = map.pictureTransparent ? map.picture
-                                                      : map.picture.convertToFormat(QImage::Format_RGB32);
-        if (picture.save(&buffer, "BMP"))
-            write(keep, bmp);
-        else {
-            result.ok = false;
-            result.error = mapFileWriteFailedText();
-        }
-    }
-    // The transparent picture wins on loading, so a leftover of the other kind must go.
-    if (QFileInfo::exists(dir.filePath(drop)) && !QFile::remove(dir.filePath(drop))) {
-        result.ok = false;
-        result.error = mapFileWriteFailedText();
-    }
-    if (map.picture.isNull() && QFileInfo::exists(dir.filePath(keep))) {
+    if (!map.keepPictureFiles && !storePicture(dir, map)) {
         result.ok = false;
         result.error = mapFileWriteFailedText();
     }

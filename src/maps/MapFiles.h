@@ -68,7 +68,7 @@ struct MapLoadReport
 // Reads the shapes and the picture of map `map.number` from `folder` into `map` (colours, name
 // and the shown-at-open mark are left alone). A missing file gives an empty part; a damaged
 // record is skipped; a file that ends inside a record stops at the last whole one; a picture
-// that cannot be decoded leaves no background.
+// that cannot be decoded leaves no background, and its file stays (`keepPictureFiles` is set).
 MapLoadReport loadMap(const QString& folder, MapDocument& map, int zoneCount);
 
 struct MapStoreResult
@@ -78,9 +78,10 @@ struct MapStoreResult
 };
 
 // Writes the map's ".MDF", picture, ".CDF" and ".LDF" files into `folder`, each one whole and
-// crash-safe. The picture goes to the file of its kind and the file of the other kind is
-// deleted; a map without a picture deletes both. On failure the map stays as it is in memory and
-// the files already written stay written.
+// crash-safe. The picture files are left alone while `map.keepPictureFiles` holds (the map was
+// loaded and its picture not changed since); otherwise the picture goes to the file of its kind
+// and the file of the other kind is deleted, and a map without a picture deletes both. On
+// failure the map stays as it is in memory and the files already written stay written.
 MapStoreResult storeMap(const QString& folder, const MapDocument& map);
 
 // Deletes all five files of a map number; true when none of them is left.

@@ -228,6 +228,11 @@ Result importSystem(const QString& archiveFolder, const QString& systemFolder, c
                         QFile::encodeName(systemDir.filePath(fixedName)).constData()) != 0)
             return failure(importFailedText());
     }
+    // What the archive lacks goes too: a map's picture of the other kind would otherwise win
+    // over the imported one on loading, and old shapes of a map the archive does not hold would
+    // come back with the next map of that number.
+    for (const QString& name : plan.absent)
+        if (!removeVariants(systemDir, name, false)) return failure(importFailedText());
 
     Result r;
     r.ok = true;

@@ -47,7 +47,9 @@ QString archiveFolderPath(const QString& chosenFolder, const QString& systemName
 Result exportSystem(const QString& systemFolder, const QString& chosenFolder, const QString& systemName,
                     const Progress& progress = {});
 
-// Copies the archive's data file and map files into systemFolder (created when missing). Every
+// Copies the archive's data file and map files into systemFolder (created when missing). Within
+// the map numbers looked at, a file of the system that the archive does not hold is deleted, so
+// each map is exactly what the archive holds (its one picture, of the archive's kind). Every
 // file is first copied into a staging folder beside the system's files and checked (the data file
 // must be one record that passes its check value); only a complete copy replaces the system's
 // files, so a failed or cancelled import leaves the system as it was ("Import danych nie udał

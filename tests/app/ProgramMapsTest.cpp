@@ -24,6 +24,8 @@
 #include <QMenu>
 #include <QPushButton>
 
+#include <functional>
+
 using namespace tolvex;
 using namespace tolvex::testing_program;
 
@@ -276,6 +278,76 @@ TEST_F(ProgramMapsTest, AlarmAndTroubleLinesLeadToTheFirstMapHoldingTheItem)
         live.setZoneFlag(zone, ZoneFlag::TamperViolated, false);
     }
     EXPECT_TRUE(errors.isEmpty()) << errors.join('|').toStdString();
+}
+
+TEST_F(ProgramMapsTest, AMinimisedMapCouldNotBeBroughtBack)
+{
+    ASSERT_NO_FATAL_FAILURE(openOffline());
+    Program& p = *program;
+    LiveState& live = p.workstation().live;
+    AlarmWindow& alarms = p.alarmWindow();
+
+    struct Case
+    {
+        const char* what;
+        int number; // the map shown
+        std::function<void()> show;
+    };
+    const Case cases[] = {
+        {"the alarm window's \"Mapa\" for a zone of \"Parter\"", 1,
+         [&] {
+             live.setZoneFlag(3, ZoneFlag::Alarm, true);
+             alarms.refresh(false, false);
+             alarms.list()->setCurrentRow(0);
+             alarms.mapButton()->click();
+             live.setZoneFlag(3, ZoneFlag::Alarm, false);
+         }},
+        {"the bar's entry of \"Piętro\"", 2, [&] { p.bar().menu().preview->actions().at(0)->trigger(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MapWindow* w = p.maps().windowOf(c.number);
+        ASSERT_NE(w, nullptr);
+        w->show();
+        w->showMinimized();
+        ASSERT_TRUE(w->isMinimized());
+        c.show();
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_FALSE(w->isMinimized());
+        QApplication::processEvents();
+        EXPECT_EQ(QApplication::activeWindow(), w);
+    }
+}
+
+TEST_F(ProgramMapsTest, EndingEditModeDeletedAPictureThatFailedToLoad)
+{
+    // "Parter"'s opaque plan does not decode (a copy cut short, a disk that did not answer).
+    const QString pictureFile = QDir(folder()).filePath(mapFiles::opaquePictureFileName(1));
+    const QByteArray damaged("BM cut short");
+    {
+        QFile f(pictureFile);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_EQ(f.write(damaged), damaged.size());
+    }
+    ASSERT_NO_FATAL_FAILURE(openOffline());
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors.front().contains(mapFiles::opaquePictureFileName(1)));
+    MapWindow* w = program->maps().windowOf(1);
+    ASSERT_NE(w, nullptr);
+    w->show();
+
+    // "Przesuń pod spód" and "&Koniec" each write the map files, the plan's file stays.
+    ASSERT_TRUE(w->enterEditMode());
+    w->prepareMenu(QPoint(50, 50));
+    ASSERT_EQ(w->selected().kind, MapWindow::ShapeRef::Partition);
+    w->moveSelectedPartition(false);
+    EXPECT_EQ(systemFiles(folder()).value(mapFiles::opaquePictureFileName(1)), damaged);
+    w->addZone(7, QPoint(100, 100));
+    w->leaveEditMode();
+    const QMap<QString, QByteArray> files = systemFiles(folder());
+    EXPECT_EQ(files.value(mapFiles::opaquePictureFileName(1)), damaged);
+    EXPECT_FALSE(files.contains(mapFiles::transparentPictureFileName(1)));
+    EXPECT_EQ(w->map().zones.size(), groundFloor().zones.size() + 1) << "the shapes are stored";
 }
 
 TEST_F(ProgramMapsTest, SavingPositionsStoresWhichMapsOpenWithTheSystem)

@@ -2,6 +2,7 @@
 
 #include "RecordCheck.h"
 
+#include <QBuffer>
 #include <QColor>
 #include <QDir>
 #include <QFile>
@@ -291,6 +292,57 @@ TEST_F(MapStorageTest, TransparentPictureWinsAndStoringRemovesTheOtherKind)
     ASSERT_TRUE(storeMap(dir.path(), map).ok);
     EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("Std8.BMP"))));
     EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("StdX8.BMP"))));
+}
+
+TEST_F(MapStorageTest, StoringAMapDeletedAPictureThatFailedToLoad)
+{
+    // A good opaque picture cut short, and a transparent one that is no picture at all.
+    QByteArray bmp;
+    QBuffer buffer(&bmp);
+    ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(picture(false).save(&buffer, "BMP"));
+    struct Case
+    {
+        const char* what;
+        QString file;
+        QByteArray bytes;
+    };
+    const Case cases[] = {
+        {"opaque picture cut short", QStringLiteral("StdX6.BMP"), bmp.left(40)},
+        {"transparent picture of garbage", QStringLiteral("Std6.BMP"), QByteArray("BM not really")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        deleteMapFiles(dir.path(), 6);
+        ASSERT_TRUE(storeMap(dir.path(), sampleMap(6)).ok);
+        writeAll(path(c.file), c.bytes);
+
+        MapDocument map;
+        map.number = 6;
+        ASSERT_FALSE(loadMap(dir.path(), map, 32).pictureError.isEmpty());
+        ASSERT_TRUE(map.picture.isNull());
+        // The operator moves a zone and ends editing: the shapes are written, the picture file
+        // stays as it was, for the next loading to try again.
+        map.zones.front().left = 77;
+        ASSERT_TRUE(storeMap(dir.path(), map).ok);
+        EXPECT_EQ(readAll(path(c.file)), c.bytes);
+        EXPECT_EQ(mapTest::filesIn(dir.path()).filter(QStringLiteral("BMP")), QStringList{c.file});
+        MapDocument again;
+        again.number = 6;
+        loadMap(dir.path(), again, 32);
+        EXPECT_EQ(again.zones.front().left, 77);
+
+        // A picture the operator picks replaces it, and the file of the other kind goes.
+        map.picture = picture(true);
+        map.pictureTransparent = true;
+        map.keepPictureFiles = false;
+        ASSERT_TRUE(storeMap(dir.path(), map).ok);
+        EXPECT_EQ(mapTest::filesIn(dir.path()).filter(QStringLiteral("BMP")),
+                  QStringList{QStringLiteral("Std6.BMP")});
+        again.picture = QImage();
+        EXPECT_TRUE(loadMap(dir.path(), again, 32).clean());
+        EXPECT_EQ(again.picture.size(), QSize(13, 7));
+    }
 }
 
 TEST_F(MapStorageTest, WriteFailureIsReportedAndTheMapStays)

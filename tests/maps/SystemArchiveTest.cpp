@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "MapTestFiles.h"
 
 using namespace tolvex;
@@ -120,6 +122,46 @@ TEST_F(SystemArchiveTest, MapWithinTheGapIsCopiedAndOldArchiveFilesOfGoneMapsAre
     EXPECT_FALSE(QFileInfo::exists(QDir(first.archiveFolder).filePath(QStringLiteral("Std27.MDF"))));
     EXPECT_FALSE(QFileInfo::exists(QDir(first.archiveFolder).filePath(QStringLiteral("StdX2.BMP"))));
     EXPECT_TRUE(QFileInfo::exists(QDir(first.archiveFolder).filePath(QStringLiteral("Std2.BMP"))));
+}
+
+TEST_F(SystemArchiveTest, ImportLeftTheOldPictureOfTheOtherKindToWin)
+{
+    const auto exported = systemArchive::exportSystem(system, chosen, QStringLiteral("Biuro"));
+    ASSERT_TRUE(exported.ok);
+    const QString archive = exported.archiveFolder;
+
+    // Since the export, map 1 (transparent in the archive) became opaque, map 2 (opaque in the
+    // archive) transparent, and map 3 was added.
+    QImage other(4, 4, QImage::Format_RGB32);
+    other.fill(QColor(200, 100, 0));
+    for (const auto& [number, transparent] : {std::pair{1, false}, std::pair{2, true}, std::pair{3, true}}) {
+        MapDocument map;
+        map.number = number;
+        ASSERT_TRUE(loadMap(system, map, 128).clean());
+        map.picture = other;
+        map.pictureTransparent = transparent;
+        map.keepPictureFiles = false;
+        ASSERT_TRUE(storeMap(system, map).ok);
+    }
+
+    ASSERT_TRUE(systemArchive::importSystem(archive, system, QStringLiteral("Biuro")).ok);
+    // The system's map files are exactly the archive's: no picture of the other kind beside the
+    // imported one, nothing of a map the archive does not hold. Map 30, beyond the numbers the
+    // import looks at, and the event archive are not the import's.
+    QStringList notImported = mapFiles::fileNamesOf(30);
+    notImported << QStringLiteral("Std.nev");
+    QStringList mapFilesLeft = filesIn(system);
+    for (const QString& name : notImported)
+        mapFilesLeft.removeAll(name);
+    EXPECT_EQ(mapFilesLeft.join(u' ').toStdString(), filesIn(archive).join(u' ').toStdString());
+    for (const auto& [number, transparent] : {std::pair{1, true}, std::pair{2, false}}) {
+        SCOPED_TRACE(number);
+        MapDocument map;
+        map.number = number;
+        EXPECT_TRUE(loadMap(system, map, 128).clean());
+        EXPECT_EQ(map.pictureTransparent, transparent);
+        EXPECT_EQ(map.picture.size(), QSize(9, 5));
+    }
 }
 
 TEST_F(SystemArchiveTest, ArchiveFolderNameIsSanitised)

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <tuple>
+#include <utility>
 #include <vector>
 
 namespace tolvex {
@@ -175,6 +176,40 @@ TEST_F(MapWindowFixture, ThePlanShowsTheLiveStateAndBlinksAZoneInAlarm)
         timers.advanceBy(MapWindow::kRefreshMs);
         EXPECT_EQ(pixelsOf(window.renderPlan(), zoneArea, c[MapColour::ZoneAlarmMemory]),
                   zoneArea.width() * zoneArea.height());
+    }
+}
+
+TEST_F(MapWindowFixture, APartitionOnAnOpaquePlanNeverShowedItsColour)
+{
+    // Partition 1 in alarm, armed, with alarm memory; partition 2 at rest (hatched). The plan has
+    // white paper and a black wall between the rooms; the background is blue, so that the paper
+    // of an opaque plan can be told from the background that shows through a see-through one.
+    live.setPartitionFlag(1, PartitionFlag::Armed, true);
+    live.setPartitionFlag(1, PartitionFlag::BurglaryAlarm, true);
+    live.setPartitionFlag(1, PartitionFlag::BurglaryAlarmMemory, true);
+    QImage picture(400, 300, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    QPainter(&picture).fillRect(QRect(128, 0, 4, 300), Qt::black);
+    map.picture = picture;
+    map.colours[MapColour::Background] = 0x00FF0000;
+    const MapColours& c = map.colours;
+    const QRect alarmed(14, 14, 90, 50);
+    const QRect resting(155, 15, 90, 50);
+
+    const std::pair<bool, std::uint32_t> kinds[] = {{true, c[MapColour::Background]}, {false, 0x00FFFFFF}};
+    for (const auto& [transparent, showingThrough] : kinds) {
+        SCOPED_TRACE(transparent ? "transparent plan" : "opaque plan");
+        map.pictureTransparent = transparent;
+        window.setMap(map);
+        window.show();
+        timers.advanceBy(MapWindow::kRefreshMs);
+        const QImage plan = window.renderPlan();
+        EXPECT_EQ(pixelsOf(plan, alarmed, c[MapColour::PartitionAlarm]), alarmed.width() * alarmed.height());
+        EXPECT_GT(pixelsOf(plan, resting, c[MapColour::PartitionOff]),
+                  resting.width() * resting.height() / 20);
+        EXPECT_GT(pixelsOf(plan, resting, showingThrough), resting.width() * resting.height() / 2);
+        EXPECT_EQ(plan.pixelColor(129, 40), QColor(Qt::black)) << "the wall between the rooms";
+        window.hide();
     }
 }
 

@@ -66,11 +66,7 @@ void MapWindows::setListWindow(MapsListWindow* list)
         return w != nullptr && w->enterEditMode();
     };
     h.showMap = [this](const MapEntry& entry) {
-        if (MapWindow* w = windowOf(entry.number)) {
-            w->show();
-            w->raise();
-            w->activateWindow();
-        }
+        if (MapWindow* w = windowOf(entry.number)) w->bringToFront();
     };
     h.releaseMapWindow = [this](const MapEntry& entry) { releaseWindow(entry.number); };
     h.listChanged = [this] {
@@ -308,11 +304,7 @@ MapWindow* MapWindows::windowOf(int number) const
 
 void MapWindows::showAt(int index)
 {
-    if (MapWindow* w = windowAt(index)) {
-        w->show();
-        w->raise();
-        w->activateWindow();
-    }
+    if (MapWindow* w = windowAt(index)) w->bringToFront();
 }
 
 int MapWindows::indexHolding(bool partition, int number) const

@@ -50,8 +50,9 @@ void paintMapShape(QPainter& painter, const ShapeAppearance& shape);
 // The place of the text inside the control: the offsets, or the centring rule when centred.
 QPoint shapeTextOffset(const ShapeAppearance& shape);
 
-// The map picture ready to be drawn over the partitions: a transparent picture lets them show
-// through every pure white pixel (the plan's paper), an opaque one covers them.
+// The map picture ready to be drawn: a transparent picture, drawn over the partitions, lets them
+// show through every pure white pixel (the plan's paper); an opaque one, drawn under them, stays
+// as it is.
 QImage seeThroughPicture(const QImage& picture, bool transparent);
 
 // 0x00BBGGRR as a colour.

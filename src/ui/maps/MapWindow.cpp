@@ -362,13 +362,16 @@ void MapWindow::updatePlanSize()
 void MapWindow::paintPlan(QPainter& painter, const QRect& area)
 {
     painter.fillRect(area, mapColour(map_.colours[MapColour::Background]));
-    // Partitions lie under the plan picture, so a see-through picture draws its walls over them;
-    // zones and links lie on top.
+    // A see-through plan lies over the partitions, so its walls stay visible across their
+    // colours; an opaque plan would hide them all, so it is the ground they are drawn on (a
+    // hatched area still lets it show). Zones and links lie on top of both.
+    const bool planOnTop = map_.pictureTransparent;
+    if (!planOnTop && !picture_.isNull()) painter.drawImage(QPoint(0, 0), picture_);
     for (int i = 0; i < static_cast<int>(map_.partitions.size()); ++i) {
         const ShapeAppearance a = partitionAppearance(i);
         if (a.rect.intersects(area)) paintMapShape(painter, a);
     }
-    if (!picture_.isNull()) painter.drawImage(QPoint(0, 0), picture_);
+    if (planOnTop && !picture_.isNull()) painter.drawImage(QPoint(0, 0), picture_);
     for (int i = 0; i < static_cast<int>(map_.zones.size()); ++i) {
         if (!editing_ && !zoneViews_[static_cast<std::size_t>(i)].look.visible) continue;
         const ShapeAppearance a = zoneAppearance(i);
@@ -580,6 +583,16 @@ void MapWindow::showEvent(QShowEvent* event)
         resize(wanted.expandedTo(size()));
     }
     if (hooks_.restorePosition) hooks_.restorePosition(*this);
+}
+
+void MapWindow::bringToFront()
+{
+    // show() alone leaves a minimised window on the task bar, where an operator sent to the map
+    // of an alarm would not see it.
+    setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    show();
+    raise();
+    activateWindow();
 }
 
 void MapWindow::closeEvent(QCloseEvent* event)

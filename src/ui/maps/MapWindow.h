@@ -113,6 +113,10 @@ public:
     void setMap(MapDocument map);
     const MapDocument& map() const { return map_; }
 
+    // Shows the map on request (the bar, an alarm or trouble line, the maps list): a minimised
+    // window comes back as it was, above the others and active.
+    void bringToFront();
+
     bool editing() const { return editing_; }
     int helpTopic() const { return editing_ ? kEditHelpTopic : kViewHelpTopic; }
     // "Edycja mapy" / "&Koniec". Entering asks for an authorised operator unless offline; false

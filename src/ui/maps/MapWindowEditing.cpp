@@ -539,6 +539,8 @@ void MapWindow::pickPicture()
     // A picture that cannot be read leaves the plan blank.
     map_.picture = QImage(*file);
     map_.pictureTransparent = dialogs_.question(this, QStringLiteral("Przezroczysty plan?"));
+    // The operator's own choice: storing now replaces the picture files.
+    map_.keepPictureFiles = false;
     picture_ = seeThroughPicture(map_.picture, map_.pictureTransparent);
     updatePlanSize();
     this->plan()->update();
