@@ -24,6 +24,7 @@
 #include "Workstation.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QProcess>
@@ -82,7 +83,16 @@ Program::Program(TimerService& timers, LinkPort& port, ProgramSetup setup, Progr
     help_ = std::make_unique<ProgramHelp>(setup_.helpFolder, services_.openUrl);
     if (QCoreApplication::instance() != nullptr) QCoreApplication::instance()->installEventFilter(help_.get());
 
-    prompts_ = std::make_unique<OperatorPrompts>(ws_->login);
+    prompts_ = std::make_unique<OperatorPrompts>(ws_->login, timers_);
+    OperatorPrompts::Link promptLink;
+    promptLink.offline = [this] { return ws_->session.offline(); };
+    promptLink.panelReachable = [this] {
+        return !ws_->session.offline() && ws_->session.panelIdentified() && ws_->driver.linkIndicatorUp();
+    };
+    promptLink.error = [this](const QString& text) {
+        if (services_.dialogs.error) services_.dialogs.error(QApplication::activeWindow(), text);
+    };
+    prompts_->setLink(std::move(promptLink));
     const ProgramContext context{*this, timers_, *ws_,        store_,      settings_, services_,
                                  setup_, *log_,  eventTexts_, *prompts_};
     barFeature_ = std::make_unique<BarFeature>(context);
