@@ -2,6 +2,7 @@
 
 #include "AtomicFile.h"
 #include "EventArchive.h"
+#include "EventTable.h"
 
 #include <QDate>
 
@@ -9,19 +10,26 @@ namespace tolvex::EventCsv {
 
 namespace {
 
-// The list pads its cells with blanks to line them up (" 5.06.2024 ", "Opis" and 42 blanks); in
-// a file they only get in the way of a spreadsheet reading a date or a script comparing values.
-// Not in the status column: there a blank is a status (" + !", "   !").
+// The list pads its cells with blanks to line them up (" 5.06.2024 ", "Opis" and 42 blanks, the
+// source's "S:Biuro," padded before its "W:"); in a file they only get in the way of a spreadsheet
+// reading a date or a script comparing values. So the blanks around a cell go and a run of them
+// inside becomes one. Not in the status column: there a blank is a status (" + !", "   !").
 QString cellText(const QString& text, int column)
 {
     if (column == kColStatus) return text;
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && text.at(begin) == u' ')
-        ++begin;
-    while (end > begin && text.at(end - 1) == u' ')
-        --end;
-    return text.mid(begin, end - begin);
+    QString out;
+    out.reserve(text.size());
+    bool blankPending = false;
+    for (const QChar ch : text) {
+        if (ch == u' ') {
+            blankPending = !out.isEmpty();
+            continue;
+        }
+        if (blankPending) out += u' ';
+        blankPending = false;
+        out += ch;
+    }
+    return out;
 }
 
 void appendRow(QString& out, const std::array<QString, kColumns>& cells)
@@ -31,6 +39,22 @@ void appendRow(QString& out, const std::array<QString, kColumns>& cells)
         out += field(cells[static_cast<std::size_t>(c)]);
     }
     out += QStringLiteral("\r\n");
+}
+
+// One event as the list shows it in `row`, with its ISO date and time last.
+void appendEvent(QString& out, const EventListRow& row, const EventRecord& r)
+{
+    std::array<QString, kColumns> cells;
+    for (int c = 0; c < kEventListColumns; ++c)
+        cells[static_cast<std::size_t>(c)] = cellText(row[static_cast<std::size_t>(c)], c);
+    // A marker has no date of its own whatever its bytes say; the list shows none either.
+    if (!r.isStartOfMemory() && !r.isDiscontinuity()) cells[kColDateTime] = isoDateTime(r);
+    appendRow(out, cells);
+}
+
+QString writeFailure(const QString& csvPath, const QString& reason)
+{
+    return QStringLiteral("Nie udało się zapisać pliku %1 (%2).").arg(csvPath, reason);
 }
 
 } // namespace
@@ -81,14 +105,18 @@ QByteArray text(const std::vector<EventRecord>& archive, const SystemModel& mode
     for (auto i = archive.size(); i-- > 0;) {
         const EventRecord& r = archive[i];
         const EventRecord& older = i > 0 ? archive[i - 1] : kNone;
-        const EventListRow row = eventListRow(r, older, ++number, model, library);
-        std::array<QString, kColumns> cells;
-        for (int c = 0; c < kEventListColumns; ++c)
-            cells[static_cast<std::size_t>(c)] = cellText(row[static_cast<std::size_t>(c)], c);
-        // A marker has no date of its own whatever its bytes say; the list shows none either.
-        if (!r.isStartOfMemory() && !r.isDiscontinuity()) cells[kColDateTime] = isoDateTime(r);
-        appendRow(out, cells);
+        appendEvent(out, eventListRow(r, older, ++number, model, library), r);
     }
+    return out.toUtf8();
+}
+
+QByteArray listText(const EventTable& table, const SystemModel& model, const EventTextLibrary& library)
+{
+    QString out;
+    appendRow(out, headings());
+    for (int slot = 1; slot < EventTable::kSlots; ++slot)
+        if (table[slot].address != -1)
+            appendEvent(out, eventListRow(table, slot, model, library), table[slot]);
     return out.toUtf8();
 }
 
@@ -109,8 +137,16 @@ QString exportArchive(const QString& archivePath, const QString& csvPath, const 
     if (archive.unreadable || (!archive.damage.isEmpty() && archive.records.empty()))
         return QStringLiteral("Nie udało się odczytać archiwum zdarzeń %1 (%2).").arg(archivePath, archive.damage);
     QString reason;
-    if (!write(csvPath, archive.records, model, library, &reason))
-        return QStringLiteral("Nie udało się zapisać pliku %1 (%2).").arg(csvPath, reason);
+    if (!write(csvPath, archive.records, model, library, &reason)) return writeFailure(csvPath, reason);
+    return {};
+}
+
+QString exportList(const EventTable& table, const QString& csvPath, const SystemModel& model,
+                   const EventTextLibrary& library)
+{
+    QString reason;
+    if (!writeFileAtomically(csvPath, listText(table, model, library), &reason))
+        return writeFailure(csvPath, reason);
     return {};
 }
 

@@ -11,16 +11,20 @@
 
 namespace tolvex {
 
+class EventTable;
 class EventTextLibrary;
 class SystemModel;
 
 // The event archive as a CSV file for spreadsheets and scripts (RFC 4180): UTF-8 without a byte
 // order mark (a mark would become part of the first heading for scripts), comma-separated, CRLF
 // after every row, a heading row, then one row per archive record, newest first like the list.
-// The cells are the list's without the blanks that pad them to the list's fixed widths (the
-// status column keeps its blanks, which are statuses), and a last column holds the event's date and time as ISO 8601 (YYYY-MM-DDTHH:MM:SS), empty when the
-// entry carries no real date. Markers are rows too, with only their number and description,
-// exactly as the list shows them.
+// The cells are the list's without the blanks that pad them to the list's fixed widths: none
+// around a cell, one where the list lines up a run of them inside (the status column keeps its
+// blanks, which are statuses). A last column holds the event's date and time as ISO 8601
+// (YYYY-MM-DDTHH:MM:SS), empty when the entry carries no real date. Markers are rows too, with
+// only their number and description, exactly as the list shows them. The program writes the whole
+// archive (exportArchive, also from the command line) or, for a filtered list, the rows the list
+// shows (exportList).
 namespace EventCsv {
 
 inline constexpr int kColumns = kEventListColumns + 1;
@@ -48,6 +52,15 @@ QByteArray text(const std::vector<EventRecord>& archive, const SystemModel& mode
 // access) the old file is untouched, nothing half-written is left, and `error` says why.
 bool write(const QString& path, const std::vector<EventRecord>& archive, const SystemModel& model,
            const EventTextLibrary& library, QString* error = nullptr);
+
+// The rows the event list shows of `table`: its read slots from 1 on, numbered by slot as the
+// list numbers them (slot 0, the list's head row, holds no event).
+QByteArray listText(const EventTable& table, const SystemModel& model, const EventTextLibrary& library);
+
+// Writes listText() through the crash-safe writer. Empty on success, otherwise the Polish sentence
+// saying that the file was not written and why.
+QString exportList(const EventTable& table, const QString& csvPath, const SystemModel& model,
+                   const EventTextLibrary& library);
 
 // The whole export: reads the archive "Std.nev" at archivePath and writes its CSV file. Empty on
 // success, otherwise one Polish sentence saying what failed (no archive, an unreadable one, the

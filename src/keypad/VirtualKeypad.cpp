@@ -76,8 +76,8 @@ VirtualKeypad::VirtualKeypad(TimerService& timers, SystemModel& model, LiveState
                          static_cast<std::size_t>(startup.size())));
     lcd_.setCursor(0);
     hold_ = 2; // one second
-    lcdTimer_.start();
-    ledTimer_.start();
+    // The timers wait for the window: a keypad nobody looks at must not send its keep-alive (6),
+    // which would clear the link's quiet count before the troubles refresh is due.
 }
 
 VirtualKeypad::~VirtualKeypad() = default;

@@ -72,10 +72,11 @@ public:
     void typeCharacter(QChar ch);
 
     // ---- Window life ----
+    // The LCD and LED timers run only between these two: created, the keypad is silent.
     // The window is shown: sounds, terminal mode and option P reset, ("B") queued, status block
     // and LCD cleared, the timers (re)started.
     void windowShown();
-    // The window is closed: both timers stop.
+    // The window is closed or hidden: both timers stop, so no (6) goes out.
     void windowClosed();
     // A new connection starts: LCD, LEDs and modes reset.
     void connectionStarted();

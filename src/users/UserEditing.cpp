@@ -538,11 +538,11 @@ void markTemplateFresh(UserRecord& t)
 void fillNewUserTemplate(UserTable& users, bool dutch)
 {
     UserRecord& t = *users.record(kNewUserTemplate);
+    const UserRecord* op = users.operatorRecord();
     t.name = kNewUserName;
     t.number = kServiceUser;
-    t.area = 1;
+    t.area = op ? op->area : 0;
     markTemplateFresh(t);
-    const UserRecord* op = users.operatorRecord();
     if (t.rights == 0 && op) t.rights = op->rights;
     if (dutch) t.rights = kDutchRights;
 }
@@ -571,6 +571,11 @@ void fillNewAdministratorTemplate(UserTable& users, int area, bool dutch)
 QString areaItemText(const SystemModel& model, int area)
 {
     return QString::number(area) + QStringLiteral(": ") + model.nameOf(model.layout().areaNames, area);
+}
+
+bool areaChoosable(int displayed, const UserRecord& record)
+{
+    return displayed == kNewUserTemplate && record.number != kServiceUser;
 }
 
 void clearForRefresh(UserTable& users, int displayed)

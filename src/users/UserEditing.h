@@ -251,7 +251,8 @@ inline bool dutchLanguage(QStringView language)
     return language == u"NL";
 }
 
-// The template 252 for a new user.
+// The template 252 for a new user. Its area is the operator's: the create request carries no
+// area and the panel gives a new user the area of the user who made him.
 void fillNewUserTemplate(UserTable& users, bool dutch);
 
 // The areas of the panel (1..areaCount) without an administrator, by the service user's area set.
@@ -260,6 +261,10 @@ std::vector<int> freeAdministratorAreas(const UserTable& users, const SystemMode
 void fillNewAdministratorTemplate(UserTable& users, int area, bool dutch);
 // The area list item: number + ": " + the area's name.
 QString areaItemText(const SystemModel& model, int area);
+// Whether the operator may choose the area of the user on display. Only a new administrator's
+// area is written, as his number (240 + area); the user requests carry no area, so any other
+// choice would show one area and leave the panel with another.
+bool areaChoosable(int displayed, const UserRecord& record);
 
 // "Odśwież": for another user its read and change flags are cleared; for the operator's own entry
 // those of every record, the operator's own dataRead kept.

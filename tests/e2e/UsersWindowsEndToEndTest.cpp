@@ -293,4 +293,35 @@ TEST(UsersWindowsEndToEnd, AnAdministratorMakesAUserGivesHimACardAndDeletesHimAt
     std::printf("done after %lld s of line time\n", static_cast<long long>(s.timers.nowMs() / 1000));
 }
 
+// The form showed "2: Partycja biuro" for a new user and the panel stored "1: Partycja główna":
+// what the window shows of a new user - area and name - is what the panel then holds.
+TEST(UsersWindowsEndToEnd, NewUserIsStoredWithTheAreaAndNameTheFormShowed)
+{
+    UsersWindowsStation s;
+    ASSERT_TRUE(s.ws.connectKeypad(QStringLiteral("COM3"), QStringLiteral("1111")));
+    ASSERT_TRUE(
+        s.runUntil([&] { return s.ws.session.panelIdentified() && s.ws.blocks.everythingRead(); }, 3600));
+    s.userWindow.show();
+    ASSERT_TRUE(s.runUntil([&] { return s.ws.blocks.everythingRead() && s.linkIdle(); }));
+
+    s.userWindow.newButton()->click();
+    ASSERT_EQ(s.userWindow.displayedUser(), kNewUserTemplate);
+    const QString shownArea = s.userWindow.areaCombo()->currentText();
+    s.userWindow.nameEdit()->selectAll();
+    QTest::keyClicks(s.userWindow.nameEdit(), QStringLiteral("Ewelina Nowakowska-Kowalczyk"));
+    const QString shownName = s.userWindow.nameEdit()->text();
+    s.userWindow.passwordsButton()->click();
+    QTest::keyClicks(s.userWindow.codeEdit(), QStringLiteral("4567"));
+    s.userWindow.saveButton()->click();
+    ASSERT_TRUE(s.errors.isEmpty()) << s.errors.join('|').toStdString();
+    ASSERT_TRUE(s.runUntil([&] { return s.panelUsers().findByCode(u"4567") != nullptr && s.linkIdle(); }))
+        << s.log().toStdString();
+
+    const PanelUser created = *s.panelUsers().findByCode(u"4567");
+    EXPECT_EQ(shownArea, areaItemText(s.ws.model, created.area + 1));
+    EXPECT_EQ(shownArea, QStringLiteral("1: Partycja główna"));
+    EXPECT_EQ(created.name.trimmed(), shownName);
+    EXPECT_EQ(shownName, QStringLiteral("Ewelina Nowakows"));
+}
+
 } // namespace

@@ -241,3 +241,19 @@ TEST(WholeSequence, UnsupportedFirmwareAndTheOlderPanelAreRefusedAndTheLinkDropp
             << errors.last().toStdString();
     }
 }
+
+// The keypad's keep-alive (6) belongs to the keypad window: it went every 15 s from the moment
+// the keypad was made, cleared the quiet count just before it reached 15, and so the troubles
+// were never asked for again while nobody had opened the keypad window.
+TEST(WholeSequence, IdleLinkWithoutTheKeypadWindowAsksForTroublesAndSendsNoKeepAlive)
+{
+    PanelOptions options;
+    options.type = kAltrina64;
+    Sequence s(options);
+    ASSERT_TRUE(s.ws.connectKeypad(QStringLiteral("COM3"), QStringLiteral("12345")));
+    ASSERT_TRUE(s.runUntilRead());
+    s.panel.resetCounts();
+    s.timers.advanceBy(40'000);
+    EXPECT_GE(s.panel.receivedCount('T'), 1U) << "the troubles refresh after 15 quiet seconds";
+    EXPECT_EQ(s.panel.receivedCount(6), 0U) << "no keep-alive without the keypad window";
+}

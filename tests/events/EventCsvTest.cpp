@@ -184,6 +184,49 @@ TEST_F(EventCsvFile, HeadingThenTheArchiveNewestFirstAsTheListShowsIt)
     EXPECT_EQ(rows[4][EventCsv::kColDateTime], QStringLiteral("2024-06-14T10:00:00"));
 }
 
+// "S:Biuro,             W:Drzwi" came out with the list's padding inside the cell.
+TEST_F(EventCsvFile, PaddingInsideACellBecomesOneBlank)
+{
+    const CsvRows rows = rowsOf({makeEvent({.code = 1, .partition = 2, .source = 5, .day = 14})});
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[1][kColSource], QStringLiteral("S:Biuro, W:Drzwi \"tył\""));
+    for (std::size_t c = 0; c < rows[1].size(); ++c) {
+        if (c == kColStatus) continue;
+        const QString& cell = rows[1][c];
+        EXPECT_FALSE(cell.contains(QStringLiteral("  ")) || cell.startsWith(u' ') || cell.endsWith(u' '))
+            << cell.toStdString();
+    }
+}
+
+// A filtered list is written as the list shows it: the table's events from slot 1, numbered as
+// the list numbers its rows. Laid like the archive, the table gives the archive's file.
+TEST_F(EventCsvFile, ListTextIsTheTablesRowsAsTheListShowsThem)
+{
+    std::vector<EventRecord> archive;
+    for (int i = 0; i < 4; ++i) {
+        EventRecord r = makeEvent({.code = 1, .partition = 2, .source = 5, .day = 10 + i});
+        r.address = 0x4000 + 8 * i;
+        archive.push_back(r);
+    }
+    EventTable table;
+    table.setHead(0x4020);
+    for (std::size_t k = 1; k <= archive.size(); ++k)
+        table.place(static_cast<int>(k), archive[archive.size() - k]);
+    EXPECT_EQ(EventCsv::listText(table, m.model, library), EventCsv::text(archive, m.model, library));
+
+    // What a filter leaves: two events, then nothing.
+    table.clearEvents();
+    table.place(1, archive[3]);
+    table.place(2, archive[1]);
+    const auto rows = readCsv(QString::fromUtf8(EventCsv::listText(table, m.model, library)));
+    ASSERT_TRUE(rows.has_value());
+    ASSERT_EQ(rows->size(), 3u);
+    EXPECT_EQ((*rows)[1][kColNumber], QStringLiteral("1"));
+    EXPECT_EQ((*rows)[1][kColAddress], QStringLiteral("4018"));
+    EXPECT_EQ((*rows)[2][kColNumber], QStringLiteral("2"));
+    EXPECT_EQ((*rows)[2][kColAddress], QStringLiteral("4008"));
+}
+
 TEST_F(EventCsvFile, Utf8WithoutByteOrderMarkAndCrlfAfterEveryRow)
 {
     const QByteArray bytes = EventCsv::text({makeEvent({})}, m.model, library);

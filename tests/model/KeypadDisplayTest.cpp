@@ -32,6 +32,24 @@ TEST_F(KeypadFixture, ShowingQueuesGreetingAndFirstKeepAliveAfterSixTicks)
     EXPECT_EQ(lastQueued(), (Bytes{6}));
 }
 
+// A keypad made with the program, its window never opened, sent (6) every 15 s; that cleared the
+// link's quiet count just before the troubles refresh was due, so the troubles were never asked for.
+TEST_F(KeypadFixture, KeypadIsSilentUntilItsWindowIsShownAndAfterItCloses)
+{
+    keypad.windowClosed();
+    VirtualKeypad unshown{timers, model, live, log, host};
+    ticks(120);
+    EXPECT_TRUE(host.queued.empty()) << "created, never shown";
+
+    unshown.windowShown();
+    ticks(6);
+    EXPECT_EQ(host.queued, (std::vector<Bytes>{{'B'}, {6}}));
+    unshown.windowClosed();
+    host.queued.clear();
+    ticks(120);
+    EXPECT_TRUE(host.queued.empty()) << "closed";
+}
+
 TEST_F(KeypadFixture, IdleScreenWaitsForStatusThenShowsThePanelClock)
 {
     ticks(1);

@@ -135,6 +135,53 @@ TEST_F(AlarmWindowFixture, EnterSpaceAndDoubleClickOpenTheMapOfTheLine)
     EXPECT_EQ(opened, (std::vector<int>{3, 12, 12}));
 }
 
+// Records which of the watched windows was raised last.
+class RaiseOrder : public QObject
+{
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::ZOrderChange) last = watched;
+        return false;
+    }
+    QObject* last = nullptr;
+};
+
+// With a map window open, an alarm brought the alarm window up first and then the alarm's map,
+// which came up over it: the operator saw the plan and not the alarm.
+TEST_F(AlarmWindowFixture, AnAlarmStaysAboveTheMapItOpensAndAboveWindowsOpenedLater)
+{
+    QWidget map;
+    map.setWindowTitle(QStringLiteral("Parter"));
+    map.show();
+    AlarmWindow::Hooks hooks;
+    hooks.texts = [this] { return texts; };
+    hooks.openMap = [&map](const AlarmItem&) {
+        map.show();
+        map.raise();
+        map.activateWindow();
+        return true;
+    };
+    window.setHooks(hooks);
+    RaiseOrder order;
+    map.installEventFilter(&order);
+    window.installEventFilter(&order);
+
+    live.setZoneFlag(12, ZoneFlag::Alarm, true);
+    window.refresh(true, true);
+    ASSERT_TRUE(window.isVisible());
+    EXPECT_TRUE(window.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_EQ(order.last, &window) << "raised after the map it opened";
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
+
+    // The operator brings the map forward; the next state change puts the alarms on top again.
+    map.raise();
+    live.setZoneFlag(12, ZoneFlag::TamperAlarm, true);
+    window.refresh(false, false);
+    EXPECT_EQ(order.last, &window);
+    EXPECT_TRUE(window.windowFlags().testFlag(Qt::WindowStaysOnTopHint)) << "whatever opens after";
+}
+
 class TroublesWindowFixture : public ::testing::Test
 {
 protected:

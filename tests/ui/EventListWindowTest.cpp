@@ -5,6 +5,7 @@
 #include "EventListWindow.h"
 #include "EventReader.h"
 #include "EventTextLibrary.h"
+#include "GridChecks.h"
 
 #include "DiagnosticsLog.h"
 #include "FakeLinkPort.h"
@@ -14,6 +15,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QLabel>
@@ -24,6 +26,8 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QFontMetrics>
+#include <QHeaderView>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -218,40 +222,59 @@ TEST_F(EventListWindowFixture, FilterNarrowsTheListAndAllRestoresIt)
     EXPECT_EQ(cell(4, kColAddress), QStringLiteral("4000"));
 }
 
-TEST_F(EventListWindowFixture, CsvExportWritesTheWholeArchiveEvenWhenTheListIsFiltered)
+// "Eksportuj do CSV" wrote the whole archive while the list showed a filter's choice, under the
+// same name, in whatever folder the dialog happened to open: the file holds the rows the list
+// shows, its proposed name says when a filter chose them, and it goes to the system's folder or
+// the one last written to.
+TEST_F(EventListWindowFixture, CsvExportWritesTheRowsTheListShowsNamedAfterTheFilter)
 {
     writeArchive({event(0x4000, 0, 3), event(0x4008, 2, 4), event(0x4010, 5, 5)});
     EventListWindow::Hooks hooks;
     hooks.archivePath = [this] { return host.path; };
     window.setHooks(hooks);
     QString chosen = dir.filePath(QStringLiteral("zdarzenia.csv"));
-    int asked = 0;
-    window.setCsvFileChooser([&](QWidget*) {
-        ++asked;
+    QStringList proposed;
+    window.setCsvFileChooser([&](QWidget*, const QString& folder, const QString& name) {
+        proposed << QDir(folder).filePath(name);
         return chosen;
     });
+    const auto fileLines = [&] {
+        QFile file(chosen);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        return file.readAll().split('\n');
+    };
     window.show();
+
+    // Everything listed: the whole archive, newest first, after the heading.
+    ASSERT_TRUE(window.exportCsv());
+    QList<QByteArray> lines = fileLines();
+    ASSERT_EQ(lines.size(), 5); // the heading, three events, nothing after the last CRLF
+    EXPECT_TRUE(lines[1].contains(",4010,")) << lines[1].toStdString();
+    EXPECT_TRUE(lines[3].contains(",4000,")) << lines[3].toStdString();
+
+    // A filter keeping the class 2 event only: that row alone, and the name says so.
     window.selectButton()->click();
     filter.classBox(0)->setChecked(false);
     filter.classBox(5)->setChecked(false);
     filter.selectButton()->click();
     ASSERT_EQ(cell(2, kColAddress), QString());
-
+    const QDir elsewhere(dir.filePath(QStringLiteral("raporty")));
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("raporty")));
+    chosen = elsewhere.filePath(QStringLiteral("wybrane.csv"));
     window.exportButton()->click();
-    EXPECT_EQ(asked, 1);
-    QFile file(chosen);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QList<QByteArray> lines = file.readAll().split('\n');
-    // The heading, three events newest first, and nothing after the last CRLF.
-    ASSERT_EQ(lines.size(), 5);
-    EXPECT_TRUE(lines[1].contains(",4010,")) << lines[1].toStdString();
-    EXPECT_TRUE(lines[3].contains(",4000,")) << lines[3].toStdString();
+    lines = fileLines();
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_TRUE(lines[1].startsWith("1,")) << lines[1].toStdString();
+    EXPECT_TRUE(lines[1].contains(",4008,")) << lines[1].toStdString();
     EXPECT_TRUE(shownErrors.isEmpty());
 
     // Cancelled: nothing written, nothing said.
     chosen.clear();
     EXPECT_FALSE(window.exportCsv());
     EXPECT_TRUE(shownErrors.isEmpty());
+    EXPECT_EQ(proposed, (QStringList{dir.filePath(QStringLiteral("zdarzenia.csv")),
+                                     dir.filePath(QStringLiteral("zdarzenia_filtr.csv")),
+                                     elsewhere.filePath(QStringLiteral("zdarzenia_filtr.csv"))}));
 
     // A file that cannot be written: the error box, and false.
     chosen = dir.path();
@@ -285,6 +308,55 @@ TEST_F(EventListWindowFixture, FilterDatesStartAtTheProgramsStartAndReadBack)
         EXPECT_EQ(readEventDate(filter.fromField()->text()), date.year() * 10000 + date.month() * 100 + date.day())
             << filter.fromField()->text().toStdString();
         filter.close();
+    }
+}
+
+// The filter's area and partition grids lost their 8th column: they are sized from the font in
+// use, whatever it is.
+TEST_F(EventListWindowFixture, FilterGridsShowAllEightColumnsWhateverTheFont)
+{
+    for (const QFont& font : test::layoutFonts()) {
+        SCOPED_TRACE(font.pointSize());
+        filter.setFont(font);
+        filter.show();
+        test::expectEveryCellShown(*filter.areaGrid(), QStringLiteral("8"));
+        test::expectEveryCellShown(*filter.partitionGrid(), QStringLiteral("32"));
+        filter.close();
+    }
+}
+
+// The "W/M/U" heading was clipped and the "kod" column needed scrolling at the window's first
+// size: headings and the widest cell texts fit their columns, whatever the font.
+TEST_F(EventListWindowFixture, HeadingsAndCellTextsFitTheirColumnsWhateverTheFont)
+{
+    struct Widest
+    {
+        int column;
+        QString text;
+    };
+    const std::vector<Widest> widest{{kColNumber, QStringLiteral("49999")},
+                                     {kColDate, QStringLiteral("31.12.2099")},
+                                     {kColTime, QStringLiteral("23:59")},
+                                     {kColPartition, QStringLiteral("2:31")},
+                                     {kColSourceNo, QStringLiteral("255")},
+                                     {kColAddress, QStringLiteral("02FFF8")},
+                                     {kColBytes, QStringLiteral("FF FF FF FF FF FF FF FF")}};
+    window.show();
+    const QTableView& grid = *window.grid();
+    EXPECT_LE(grid.columnViewportPosition(kColBytes) + grid.columnWidth(kColBytes), grid.viewport()->width())
+        << "the whole row at the window's first size";
+    QFont large = grid.font();
+    large.setPointSize(22);
+    for (const QFont& font : {grid.font(), large}) {
+        SCOPED_TRACE(font.pointSize());
+        window.grid()->setFont(font);
+        const QHeaderView& header = *grid.horizontalHeader();
+        for (int c = 0; c < kEventListColumns; ++c)
+            EXPECT_GE(header.sectionSize(c), header.sectionSizeHint(c)) << "heading of column " << c;
+        const QFontMetrics metrics(grid.font());
+        for (const Widest& w : widest)
+            EXPECT_GT(grid.columnWidth(w.column), metrics.horizontalAdvance(w.text)) << "column " << w.column;
+        EXPECT_GT(grid.rowHeight(1), metrics.height());
     }
 }
 

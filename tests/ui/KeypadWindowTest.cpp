@@ -102,6 +102,25 @@ TEST_F(KeypadWindowFixture, LedsBlinkWhileShownAndCatchUpWhenShownAgain)
     EXPECT_FALSE(form.ledShownLit(VirtualKeypad::ledSixth));
 }
 
+// The program hides the keypad window (another system, logging in again) without closing it:
+// the keypad must fall silent then too, or its (6) starves the troubles refresh again.
+TEST_F(KeypadWindowFixture, HiddenOrClosedWindowStopsTheKeepAliveAndShowingStartsItAgain)
+{
+    for (const bool closeIt : {false, true}) {
+        SCOPED_TRACE(closeIt ? "closed" : "hidden");
+        if (closeIt)
+            form.close();
+        else
+            form.hide();
+        host.queued.clear();
+        timers.advanceBy(60'000);
+        EXPECT_TRUE(host.queued.empty());
+        form.show();
+        timers.advanceBy(VirtualKeypad::kFirstKeepAliveTicks * VirtualKeypad::kLcdTickMs);
+        EXPECT_EQ(host.queued, (std::vector<Bytes>{{'B'}, {6}}));
+    }
+}
+
 TEST(KeypadKeyboardMap, WorkstationKeysAndTheirKeypadCodes)
 {
     struct Case

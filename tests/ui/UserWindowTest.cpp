@@ -4,6 +4,7 @@
 
 #include "DiagnosticsLog.h"
 #include "FakeCommandLink.h"
+#include "GridChecks.h"
 #include "SystemModel.h"
 #include "UserCode.h"
 #include "UserProtocol.h"
@@ -415,6 +416,50 @@ TEST_F(UserWindowFixture, NewUserFillsTheTemplateAndCreatesIt)
     EXPECT_EQ(users.record(kNewUserTemplate)->rights, 0x53819D0Fu);
 }
 
+// A new user was shown in area "2: ..." (the template's fixed area) while the panel, which is
+// not told any area, gave him his creator's. The area is now the one the panel stores, and it can
+// only be chosen where the choice is written: for a new administrator.
+TEST_F(UserWindowFixture, AreaShownIsTheOneThePanelStores)
+{
+    model.writeText(model.layout().areaNames, 16, u"Partycja główna");
+    model.writeText(model.layout().areaNames + 16, 16, u"Partycja biuro");
+    users.record(7)->area = 0;
+    window.show();
+    window.newButton()->click();
+    ASSERT_EQ(window.displayedUser(), kNewUserTemplate);
+    EXPECT_EQ(window.areaCombo()->currentText(), QStringLiteral("1: Partycja główna"));
+    EXPECT_FALSE(window.areaCombo()->isEnabled()) << "the create request carries no area";
+
+    window.selectUser(12);
+    ASSERT_TRUE(open(window.nameEdit())) << "Jan is editable";
+    EXPECT_FALSE(window.areaCombo()->isEnabled()) << "the change request carries no area";
+}
+
+// The name field holds what the panel keeps: 16 characters, not more to be cut on saving.
+TEST_F(UserWindowFixture, NameFieldTakesSixteenCharacters)
+{
+    window.show();
+    window.newButton()->click();
+    window.nameEdit()->selectAll();
+    QTest::keyClicks(window.nameEdit(), QStringLiteral("Ewelina Nowakowska-Kowalczyk"));
+    EXPECT_EQ(window.nameEdit()->maxLength(), 16);
+    EXPECT_EQ(window.nameEdit()->text(), QStringLiteral("Ewelina Nowakows"));
+    EXPECT_EQ(users.record(kNewUserTemplate)->name, QStringLiteral("Ewelina Nowakows"));
+}
+
+// The partition and keypad grids are fixed in size: a font wider than the one they were drawn
+// for must not cut their last column.
+TEST_F(UserWindowFixture, GridsShowEveryCellWhateverTheFont)
+{
+    for (const QFont& font : test::layoutFonts()) {
+        SCOPED_TRACE(font.pointSize());
+        window.setFont(font);
+        window.show();
+        test::expectEveryCellShown(*window.partitionGrid(), QStringLiteral("32"));
+        test::expectEveryCellShown(*window.keypadGrid(), QStringLiteral("31"));
+    }
+}
+
 TEST_F(UserWindowFixture, ServiceOperatorMakesAdministratorsOnlyInFreeAreas)
 {
     logIn(kServiceUser, 0xFFFFFF);
@@ -438,6 +483,7 @@ TEST_F(UserWindowFixture, ServiceOperatorMakesAdministratorsOnlyInFreeAreas)
     EXPECT_EQ(areas->itemText(0), QStringLiteral("2: Magazyn"));
     EXPECT_EQ(areas->currentIndex(), 0);
     EXPECT_EQ(users.record(kNewUserTemplate)->number, 242);
+    EXPECT_TRUE(areas->isEnabled()) << "a new administrator's area is his number";
 
     areas->setCurrentIndex(1);
     Q_EMIT areas->activated(1);

@@ -549,6 +549,7 @@ TEST_F(UserEditingFixture, OperatorCodeMustMatchTheLoggedInOperator)
 TEST_F(UserEditingFixture, NewUserTemplateTakesTheOperatorsRightsOrTheDutchMask)
 {
     users.record(7)->rights = 0x0000FF;
+    users.record(7)->area = 2;
     UserRecord& t = *users.record(kNewUserTemplate);
     t.children[0] = 0xFF;
     t.notAccessible = true;
@@ -557,7 +558,7 @@ TEST_F(UserEditingFixture, NewUserTemplateTakesTheOperatorsRightsOrTheDutchMask)
     fillNewUserTemplate(users, false);
     EXPECT_EQ(t.name, QStringLiteral("NOWY UŻYTKOWNIK"));
     EXPECT_EQ(t.number, kServiceUser);
-    EXPECT_EQ(t.area, 1);
+    EXPECT_EQ(t.area, 2) << "the panel gives a new user his creator's area";
     EXPECT_TRUE(t.dataRead && t.locksRead && t.childrenKnown && t.dataChanged && t.locksChanged);
     EXPECT_FALSE(t.notAccessible);
     EXPECT_EQ(t.code, UserCodeBytes{});

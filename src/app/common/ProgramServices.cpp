@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 #include <QDesktopServices>
-#include <QFileDialog>
 #include <QProcess>
 
 namespace tolvex {
@@ -16,15 +15,19 @@ ProgramServices ProgramServices::desktop()
     };
     s.openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
     s.quit = [] { QCoreApplication::quit(); };
+    // The program's own Polish file dialogs, opening in the folder asked for or the one chosen
+    // last, never in the folder the program was started from.
     s.pickFolder = [](QWidget* parent, const QString& title) -> std::optional<QString> {
-        const QString folder = QFileDialog::getExistingDirectory(parent, title);
+        const QString folder = chooseFolder(parent, title);
         if (folder.isEmpty()) return std::nullopt;
         return folder;
     };
     s.pickPicture = [](QWidget* parent, const QString& title, const QString& folder) -> std::optional<QString> {
-        const QString file = QFileDialog::getOpenFileName(
-            parent, title, folder,
-            QStringLiteral("Obrazy (*.bmp *.png *.jpg *.jpeg *.gif *.tif *.tiff);;Bitmaps (*.bmp)"));
+        FileDialogRequest request;
+        request.caption = title;
+        request.folder = folder;
+        request.nameFilter = QStringLiteral("Obrazy (*.bmp *.png *.jpg *.jpeg *.gif *.tif *.tiff);;Bitmaps (*.bmp)");
+        const QString file = chooseFileToOpen(parent, request);
         if (file.isEmpty()) return std::nullopt;
         return file;
     };

@@ -69,6 +69,10 @@ AlarmWindow::AlarmWindow(const SystemModel& model, const LiveState& live, TimerS
     layout->addWidget(list_, 1);
     layout->addWidget(bottom_);
 
+    // The window is only ever shown with an alarm listed, and an alarm must never hide behind
+    // another window of the program, a map opened after it included.
+    setWindowFlag(Qt::WindowStaysOnTopHint, true);
+
     blinkTimer_ = std::make_unique<Timer>(timers, kBlinkMs, [this] { blink(); });
     setLabelColours(*title_, palette().color(QPalette::Dark), palette().color(QPalette::Button));
 }
@@ -101,11 +105,15 @@ void AlarmWindow::refresh(bool raise, bool sound)
     blinkTimer_->start();
     if (raise || sound) {
         if (hooks_.raiseProgram) hooks_.raiseProgram();
+        list_->setCurrentRow(0);
+        // The map first: brought up after the alarm window, it covered it.
+        openSelectedMap();
         show();
         QWidget::raise();
         activateWindow();
-        list_->setCurrentRow(0);
-        openSelectedMap();
+    } else if (isVisible()) {
+        // Whatever came to the front since, the alarms stay on top of it.
+        QWidget::raise();
     }
     if (hooks_.systemStateImage) hooks_.systemStateImage(false);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSize>
 #include <QString>
 
 class QColor;
@@ -20,8 +21,15 @@ void setInputEnabled(QWidget& control, bool enabled);
 // the label fills its background).
 void setLabelColours(QLabel& label, const QColor& text, const QColor& background);
 
-// The system's folder picker with a title; the chosen folder, or empty when cancelled.
+// The program's folder picker (chooseFolder) with a title; the chosen folder, or empty when
+// cancelled.
 QString browseForFolder(QWidget* parent, const QString& title);
+
+// Sizes a grid of small numbered cells (the area, partition and keypad choices) from its font:
+// every cell holds `widestText` with the item view's text margins and is never smaller than
+// `minimumCell`, and the grid takes the fixed size that shows all its cells with its frame. It is
+// done again whenever the grid's font or style changes, so no cell is cut whatever the font.
+void fitCellGrid(QTableView& grid, const QString& widestText, QSize minimumCell);
 
 // Sets a grid column to its widest cell (trailing blanks ignored; the column's header text
 // counts like a cell) plus 5 pixels. A column outside the grid is left alone.

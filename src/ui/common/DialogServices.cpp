@@ -1,10 +1,31 @@
 #include "DialogServices.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QInputDialog>
+#include <QLocale>
 #include <QMessageBox>
 
 namespace tolvex {
+
+namespace {
+
+QString& chosenFolder()
+{
+    static QString folder;
+    return folder;
+}
+
+QString startFolder(const QString& wanted)
+{
+    if (!wanted.isEmpty() && QFileInfo(wanted).isDir()) return wanted;
+    if (const QString last = chosenFolder(); !last.isEmpty() && QFileInfo(last).isDir()) return last;
+    return QDir::homePath();
+}
+
+} // namespace
 
 DialogServices DialogServices::desktop(const QString& caption)
 {
@@ -47,6 +68,62 @@ DialogServices DialogServices::completedWith(const DialogServices& defaults) con
     if (!s.askText) s.askText = defaults.askText;
     if (!s.beep) s.beep = defaults.beep;
     return s;
+}
+
+std::unique_ptr<QFileDialog> makeFileDialog(QWidget* parent, const FileDialogRequest& request)
+{
+    auto dialog = std::make_unique<QFileDialog>(parent, request.caption);
+    dialog->setOption(QFileDialog::DontUseNativeDialog, true);
+    dialog->setLocale(QLocale(QLocale::Polish, QLocale::Poland));
+    dialog->setDirectory(startFolder(request.folder));
+    if (!request.nameFilter.isEmpty()) dialog->setNameFilter(request.nameFilter);
+    if (!request.defaultSuffix.isEmpty()) dialog->setDefaultSuffix(request.defaultSuffix);
+    if (!request.fileName.isEmpty()) dialog->selectFile(request.fileName);
+    return dialog;
+}
+
+QString runFileDialog(QFileDialog& dialog)
+{
+    if (dialog.exec() != QDialog::Accepted) return {};
+    const QString path = dialog.selectedFiles().value(0);
+    if (path.isEmpty()) return {};
+    const QFileInfo chosen(path);
+    chosenFolder() =
+        dialog.fileMode() == QFileDialog::Directory ? chosen.absoluteFilePath() : chosen.absolutePath();
+    return path;
+}
+
+QString chooseFileToSave(QWidget* parent, const FileDialogRequest& request)
+{
+    const auto dialog = makeFileDialog(parent, request);
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setFileMode(QFileDialog::AnyFile);
+    return runFileDialog(*dialog);
+}
+
+QString chooseFileToOpen(QWidget* parent, const FileDialogRequest& request)
+{
+    const auto dialog = makeFileDialog(parent, request);
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    return runFileDialog(*dialog);
+}
+
+QString chooseFolder(QWidget* parent, const QString& caption, const QString& folder)
+{
+    FileDialogRequest request;
+    request.caption = caption;
+    request.folder = folder;
+    const auto dialog = makeFileDialog(parent, request);
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    dialog->setFileMode(QFileDialog::Directory);
+    dialog->setOption(QFileDialog::ShowDirsOnly, true);
+    return runFileDialog(*dialog);
+}
+
+QString lastChosenFolder()
+{
+    return chosenFolder();
 }
 
 } // namespace tolvex

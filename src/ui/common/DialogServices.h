@@ -3,8 +3,10 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
+class QFileDialog;
 class QWidget;
 
 namespace tolvex {
@@ -29,5 +31,38 @@ struct DialogServices
     // These services, with every one not given taken from `defaults`.
     DialogServices completedWith(const DialogServices& defaults) const;
 };
+
+// ---- File dialogs ----
+// Every file and folder dialog of the program goes through these: Qt's own dialog, not the
+// desktop's (which speaks the desktop's language and names the months in it), in Polish, and never
+// opening in whatever folder the program happened to be started from.
+
+// What a file dialog asks for.
+struct FileDialogRequest
+{
+    QString caption;
+    // Where the dialog opens (the open system's folder, say). Empty or missing: the folder last
+    // chosen in a file dialog of this run, or else the home folder.
+    QString folder;
+    // The name proposed in a save dialog ("zdarzenia.csv").
+    QString fileName;
+    // "Plik CSV (*.csv)"; several separated by ";;".
+    QString nameFilter;
+    // Added to a typed name without one ("csv").
+    QString defaultSuffix;
+};
+
+// The dialog made as described, not yet shown.
+std::unique_ptr<QFileDialog> makeFileDialog(QWidget* parent, const FileDialogRequest& request);
+// Runs the dialog modally: the chosen path, whose folder the next dialog without a folder opens
+// in; empty when cancelled.
+QString runFileDialog(QFileDialog& dialog);
+// A file to write (asking before one is overwritten), a file to read, a folder; empty when
+// cancelled.
+QString chooseFileToSave(QWidget* parent, const FileDialogRequest& request);
+QString chooseFileToOpen(QWidget* parent, const FileDialogRequest& request);
+QString chooseFolder(QWidget* parent, const QString& caption, const QString& folder = QString());
+// The folder of the last file or folder chosen in a file dialog of this run; empty before the first.
+QString lastChosenFolder();
 
 } // namespace tolvex

@@ -1,5 +1,6 @@
 #include "EventFilterWindow.h"
 
+#include "ControlHelpers.h"
 #include "EventFormat.h"
 #include "PanelLayout.h"
 #include "SystemModel.h"
@@ -40,20 +41,18 @@ QTableWidget* makeGrid(int rows, int columns, QWidget* parent)
     auto* grid = new QTableWidget(rows, columns, parent);
     grid->horizontalHeader()->hide();
     grid->verticalHeader()->hide();
-    grid->horizontalHeader()->setDefaultSectionSize(kFilterCellSize);
-    grid->verticalHeader()->setDefaultSectionSize(kFilterCellSize);
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
     grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     grid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     grid->setContextMenuPolicy(Qt::CustomContextMenu);
-    grid->setFixedSize(columns * kFilterCellSize + 2 * grid->frameWidth(), rows * kFilterCellSize + 2 * grid->frameWidth());
     for (int r = 0; r < rows; ++r)
         for (int c = 0; c < columns; ++c) {
             auto* item = new QTableWidgetItem(QString::number(r * columns + c + 1));
             item->setTextAlignment(Qt::AlignCenter);
             grid->setItem(r, c, item);
         }
+    fitCellGrid(*grid, QString::number(rows * columns), QSize(kFilterCellSize, kFilterCellSize));
     return grid;
 }
 

@@ -13,7 +13,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QEvent>
-#include <QFileDialog>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -28,6 +28,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <memory>
 
 namespace tolvex {
 
@@ -35,6 +36,26 @@ namespace {
 
 // Enough rows kept for several screens of scrolling back and forth.
 constexpr int kKeptRows = 2048;
+// A cell's text keeps this far from its left and right edges.
+constexpr int kCellPadding = 3;
+
+// The widest text the cells of each column hold: the column is never narrower, whatever the
+// font. Empty for the description and the source, whose initial widths grow with the font.
+const std::array<QString, kEventListColumns>& widestCellTexts()
+{
+    static const std::array<QString, kEventListColumns> texts{QStringLiteral("49999"),
+                                                              QStringLiteral("00.00.0000 "),
+                                                              QStringLiteral("00:00"),
+                                                              QString(),
+                                                              QString(),
+                                                              QStringLiteral("8"),
+                                                              QStringLiteral("2:31"),
+                                                              QStringLiteral("255"),
+                                                              QStringLiteral(" + !"),
+                                                              QStringLiteral("02FFF8"),
+                                                              QStringLiteral("FF FF FF FF FF FF FF FF")};
+    return texts;
+}
 
 QString listTextWithoutTrailingBlanks(QString text)
 {
@@ -89,9 +110,6 @@ public:
         painter->setPen(option.palette.color(QPalette::Button));
         painter->drawLine(option.rect.bottomLeft(), option.rect.bottomRight());
     }
-
-private:
-    static constexpr int kCellPadding = 3;
 };
 
 // The captions of the filter's class boxes.
@@ -229,6 +247,7 @@ EventListWindow::EventListWindow(EventReader& reader, const SystemModel& model, 
     grid_->horizontalHeader()->setHighlightSections(false);
     // The narrow status columns are narrower than the style's default minimum.
     grid_->horizontalHeader()->setMinimumSectionSize(5);
+    applyColours(false);
     // The initial widths suit the grid font the program was first drawn with; a wider font (the
     // one installed here, a larger screen font) widens them alike, so that the date column holds
     // its eleven characters and the cell's margins, and the others keep their proportions.
@@ -236,6 +255,9 @@ EventListWindow::EventListWindow(EventReader& reader, const SystemModel& model, 
     const double scale = std::max(1.0, dateWidth / kColumnWidths[kColDate]);
     for (int c = 0; c < kEventListColumns; ++c)
         grid_->setColumnWidth(c, qRound(kColumnWidths[static_cast<std::size_t>(c)] * scale));
+    fitColumnsToFont();
+    grid_->installEventFilter(this);
+    grid_->horizontalHeader()->installEventFilter(this);
     layout->addWidget(grid_, 1);
     connect(grid_->horizontalHeader(), &QHeaderView::sectionDoubleClicked, this, &EventListWindow::fitColumn);
 
@@ -277,25 +299,51 @@ EventListWindow::EventListWindow(EventReader& reader, const SystemModel& model, 
     connect(grid_->verticalScrollBar(), &QScrollBar::rangeChanged, this,
             [this] { model_->ensureRows(visibleRows() + 1); });
 
-    chooseCsvFile_ = [](QWidget* parent) {
-        QFileDialog dialog(parent, QStringLiteral("Eksportuj do CSV"), QString(), QStringLiteral("Plik CSV (*.csv)"));
-        dialog.setAcceptMode(QFileDialog::AcceptSave);
-        dialog.setDefaultSuffix(QStringLiteral("csv"));
-        return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
+    chooseCsvFile_ = [](QWidget* parent, const QString& folder, const QString& fileName) {
+        FileDialogRequest request;
+        request.caption = QStringLiteral("Eksportuj do CSV");
+        request.folder = folder;
+        request.fileName = fileName;
+        request.nameFilter = QStringLiteral("Plik CSV (*.csv)");
+        request.defaultSuffix = QStringLiteral("csv");
+        return chooseFileToSave(parent, request);
     };
 
-    applyColours(false);
-    resize(1100, 500);
+    // At its first size the window shows whole rows, the event bytes of "kod" included.
+    grid_->ensurePolished();
+    const int wholeRow = grid_->horizontalHeader()->length() +
+                         grid_->verticalScrollBar()->sizeHint().width() + 2 * grid_->frameWidth();
+    resize(std::max(1100, wholeRow), 500);
 }
 
 bool EventListWindow::exportCsv()
 {
-    const QString path = chooseCsvFile_ ? chooseCsvFile_(this) : QString();
-    if (path.isEmpty()) return false;
-    // The file, not the table: a filtered list or a pass half-way holds only part of the archive.
     const QString archive = hooks_.archivePath ? hooks_.archivePath() : QString();
-    const QString failure = EventCsv::exportArchive(archive, path, systemModel_, library_);
-    if (failure.isEmpty()) return true;
+    const QString folder = !csvFolder_.isEmpty() ? csvFolder_
+                           : archive.isEmpty()   ? QString()
+                                                 : QFileInfo(archive).absolutePath();
+    const QString path =
+        chooseCsvFile_ ? chooseCsvFile_(this, folder, filterActive_ ? kFilteredCsvFileName : kCsvFileName)
+                       : QString();
+    if (path.isEmpty()) return false;
+    QString failure;
+    if (!filterActive_) {
+        // The file, not the table: during a pass the table holds only part of the archive.
+        failure = EventCsv::exportArchive(archive, path, systemModel_, library_);
+    } else if (!reader_.passRunning()) {
+        failure = EventCsv::exportList(reader_.table(), path, systemModel_, library_);
+    } else {
+        // The filter waits for the pass's end to be laid into the table; the file gets what the
+        // list will show then of the events read so far.
+        auto filtered = std::make_unique<EventTable>(reader_.table());
+        failure = filterTable(lastFilter_, *filtered) < 0
+                      ? kBadDateText
+                      : EventCsv::exportList(*filtered, path, systemModel_, library_);
+    }
+    if (failure.isEmpty()) {
+        csvFolder_ = QFileInfo(path).absolutePath();
+        return true;
+    }
     dialogs_.error(this, failure);
     return false;
 }
@@ -319,7 +367,21 @@ QString EventListWindow::systemName() const
 
 int EventListWindow::visibleRows() const
 {
-    return grid_->viewport()->height() / kRowHeight + 1;
+    return grid_->viewport()->height() / grid_->verticalHeader()->defaultSectionSize() + 1;
+}
+
+void EventListWindow::fitColumnsToFont()
+{
+    // Only widened: a column the operator made wider stays so.
+    const QFontMetrics metrics(grid_->font());
+    const QHeaderView* header = grid_->horizontalHeader();
+    for (int c = 0; c < kEventListColumns; ++c) {
+        const QString& widest = widestCellTexts()[static_cast<std::size_t>(c)];
+        const int cell = widest.isEmpty() ? 0 : metrics.horizontalAdvance(widest) + 2 * kCellPadding + 1;
+        const int needed = std::max(header->sectionSizeHint(c), cell);
+        if (grid_->columnWidth(c) < needed) grid_->setColumnWidth(c, needed);
+    }
+    grid_->verticalHeader()->setDefaultSectionSize(std::max(kRowHeight, metrics.height() + 2));
 }
 
 void EventListWindow::applyColours(bool on)
@@ -358,19 +420,23 @@ bool EventListWindow::applyFilter(const EventFilterSettings& settings)
     return runFilter(settings);
 }
 
-bool EventListWindow::runFilter(const EventFilterSettings& settings)
+int EventListWindow::filterTable(const EventFilterSettings& settings, EventTable& table) const
 {
-    reader_.loadArchive();
-    EventTable& table = reader_.table();
     std::vector<EventRecord> archive(static_cast<std::size_t>(EventTable::kSlots));
     for (int i = 0; i < EventTable::kSlots; ++i)
         archive[static_cast<std::size_t>(i)] = table[i];
     static const EventRecord kNone;
-    const int n = filterEvents(settings, archive, table, [&](int slot) {
+    return filterEvents(settings, archive, table, [&](int slot) {
         const auto i = static_cast<std::size_t>(slot);
         const EventRecord& older = i + 1 < archive.size() ? archive[i + 1] : kNone;
         return formatEvent(archive[i], older, false, systemModel_, library_).line;
     });
+}
+
+bool EventListWindow::runFilter(const EventFilterSettings& settings)
+{
+    reader_.loadArchive();
+    const int n = filterTable(settings, reader_.table());
     if (n < 0) {
         reader_.loadArchive();
         setWindowTitle(kAllEventsCaption);
@@ -437,7 +503,11 @@ void EventListWindow::placeCloseButton()
 
 void EventListWindow::showEvent(QShowEvent* event)
 {
-    if (!placed_ && positions_ != nullptr) restoreWindowPositionWithGrid(*this, *grid_, *positions_, kPositionKey);
+    if (!placed_ && positions_ != nullptr) {
+        restoreWindowPositionWithGrid(*this, *grid_, *positions_, kPositionKey);
+        // Widths kept from a smaller font would cut the headings and cells.
+        fitColumnsToFont();
+    }
     placed_ = true;
     {
         const QSignalBlocker blockStop(stopAuto_);
@@ -473,6 +543,9 @@ void EventListWindow::resizeEvent(QResizeEvent* event)
 bool EventListWindow::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == bar_ && event->type() == QEvent::Resize) placeCloseButton();
+    // The header follows the grid's font a moment later: either may be the last to change.
+    if ((watched == grid_ || watched == grid_->horizontalHeader()) && event->type() == QEvent::FontChange)
+        fitColumnsToFont();
     return QWidget::eventFilter(watched, event);
 }
 

@@ -74,8 +74,9 @@ private:
 
 // The event list window ("Lista zdarzeń"): the event table as a grid, newest first, coloured by
 // event class; "Wybierz" opens the filter, "Drukuj" hands the selected rows to the print dialog,
-// "Eksportuj do CSV" writes the archive as a CSV file, "Odśwież" starts a reading pass. It shows the reader's table and never owns it: a filter
-// rebuilds the table from the archive, "Wszystkie" lays the archive back.
+// "Eksportuj do CSV" writes the listed events as a CSV file, "Odśwież" starts a reading pass. It
+// shows the reader's table and never owns it: a filter rebuilds the table from the archive,
+// "Wszystkie" lays the archive back.
 class EventListWindow : public QWidget
 {
     Q_OBJECT
@@ -115,13 +116,18 @@ public:
     void setPositionStore(SettingsStore* store) { positions_ = store; }
     // The filter window that "Wybierz" opens; its buttons act on this list.
     void setFilterWindow(EventFilterWindow* filter);
-    // The save dialog of "Eksportuj do CSV" ("Plik CSV (*.csv)", asks before overwriting); an
-    // empty name: cancelled.
-    void setCsvFileChooser(std::function<QString(QWidget*)> chooser) { chooseCsvFile_ = std::move(chooser); }
+    // The save dialog of "Eksportuj do CSV" ("Plik CSV (*.csv)", asks before overwriting), opening
+    // in `folder` with `fileName` proposed; an empty name: cancelled.
+    using CsvFileChooser =
+        std::function<QString(QWidget* parent, const QString& folder, const QString& fileName)>;
+    void setCsvFileChooser(CsvFileChooser chooser) { chooseCsvFile_ = std::move(chooser); }
+    static inline const QString kCsvFileName = QStringLiteral("zdarzenia.csv");
+    static inline const QString kFilteredCsvFileName = QStringLiteral("zdarzenia_filtr.csv");
 
-    // "Eksportuj do CSV": the whole archive (not only what a filter leaves in the list) into the
-    // file the operator names. True when written; false when cancelled or failed, a failure with
-    // its error box.
+    // "Eksportuj do CSV": the rows the list shows into the file the operator names - the whole
+    // archive, or with a filter in force only what the filter keeps ("zdarzenia_filtr.csv" is
+    // proposed then). The dialog opens in the folder last written to, or in the system's folder.
+    // True when written; false when cancelled or failed, a failure with its error box.
     bool exportCsv();
 
     // "W&ybierz" of the filter: narrows the table to the filter's choice. False (the error box
@@ -158,6 +164,9 @@ protected:
 
 private:
     void fitColumn(int column);
+    // Widens the columns that are too narrow for their heading or their widest cell in the fonts
+    // in use, and sets the row height from the font.
+    void fitColumnsToFont();
     void applyColours(bool on);
     void tableChanged();
     void passEnded();
@@ -166,6 +175,9 @@ private:
     void placeCloseButton();
     int visibleRows() const;
     bool runFilter(const EventFilterSettings& settings);
+    // Lays the events of `table` that the settings keep back into it from slot 1; -1 when the
+    // dates cannot be used.
+    int filterTable(const EventFilterSettings& settings, EventTable& table) const;
 
     EventReader& reader_;
     const SystemModel& systemModel_;
@@ -173,7 +185,9 @@ private:
     EventFilterSettings lastFilter_;
     Hooks hooks_;
     DialogServices dialogs_ = DialogServices::desktop();
-    std::function<QString(QWidget*)> chooseCsvFile_;
+    CsvFileChooser chooseCsvFile_;
+    // Where the last CSV file went in this run: the next one is proposed there.
+    QString csvFolder_;
     SettingsStore* positions_ = nullptr;
     EventFilterWindow* filter_ = nullptr;
     bool filterActive_ = false;

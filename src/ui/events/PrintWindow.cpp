@@ -1,11 +1,11 @@
 #include "PrintWindow.h"
 
+#include "DialogServices.h"
 #include "EventPrintText.h"
 #include "EventPrinting.h"
 #include "EventTable.h"
 
 #include <QCheckBox>
-#include <QFileDialog>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -28,17 +28,19 @@ PrintWindow::PrintWindow(const SystemModel& model, const EventTextLibrary& libra
     // Without any installed printer the printout goes to a PDF file.
     if (QPrinterInfo::availablePrinterNames().isEmpty()) printer_->setOutputFormat(QPrinter::PdfFormat);
 
-    chooseTextFile_ = [](QWidget* parent) {
-        QFileDialog dialog(parent, QStringLiteral("Drukuj"), QString(), QStringLiteral("Plik tekstowy (*.txt)"));
-        dialog.setAcceptMode(QFileDialog::AcceptSave);
-        dialog.setDefaultSuffix(QStringLiteral("txt"));
-        return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
+    // The printout's file opens in the folder last chosen in this run (or the home folder).
+    const auto chooseFile = [](QWidget* parent, const QString& filter, const QString& suffix) {
+        FileDialogRequest request;
+        request.caption = QStringLiteral("Drukuj");
+        request.nameFilter = filter;
+        request.defaultSuffix = suffix;
+        return chooseFileToSave(parent, request);
     };
-    choosePdfFile_ = [](QWidget* parent) {
-        QFileDialog dialog(parent, QStringLiteral("Drukuj"), QString(), QStringLiteral("Plik PDF (*.pdf)"));
-        dialog.setAcceptMode(QFileDialog::AcceptSave);
-        dialog.setDefaultSuffix(QStringLiteral("pdf"));
-        return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
+    chooseTextFile_ = [chooseFile](QWidget* parent) {
+        return chooseFile(parent, QStringLiteral("Plik tekstowy (*.txt)"), QStringLiteral("txt"));
+    };
+    choosePdfFile_ = [chooseFile](QWidget* parent) {
+        return chooseFile(parent, QStringLiteral("Plik PDF (*.pdf)"), QStringLiteral("pdf"));
     };
     printerSetup_ = [](QWidget* parent, QPrinter& printer) {
         QPrintDialog dialog(&printer, parent);

@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
 namespace tolvex {
@@ -131,9 +132,9 @@ bool KeypadWindow::ledShownLit(int led) const
 
 void KeypadWindow::refresh()
 {
-    // The keypad changes its display several times a second (the LED blink phase, the idle
-    // clock, the panel's messages) whether or not the window is open; a hidden window is
-    // brought up to date when it is shown.
+    // The keypad changes its display several times a second while the window is open, and with
+    // the panel's messages also while it is hidden; a hidden window is brought up to date when
+    // it is shown.
     if (!isVisible()) return;
     for (int i = 0; i < VirtualKeypad::kLedCount; ++i) {
         const auto led = static_cast<std::size_t>(i);
@@ -151,15 +152,21 @@ void KeypadWindow::refresh()
 void KeypadWindow::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    // Coming back from the task bar is no new showing: the panel's screen stays as it is.
+    if (event->spontaneous()) return;
     keypad_.windowShown();
     refresh();
 }
 
-void KeypadWindow::closeEvent(QCloseEvent* event)
+void KeypadWindow::hideEvent(QHideEvent* event)
 {
-    keypad_.windowClosed();
-    beeper_->stop();
-    QWidget::closeEvent(event);
+    // Closed by the operator or hidden by the program (another system, logging in again): the
+    // keypad falls silent until it is shown again. Minimised, it keeps running.
+    if (!event->spontaneous()) {
+        keypad_.windowClosed();
+        beeper_->stop();
+    }
+    QWidget::hideEvent(event);
 }
 
 void KeypadWindow::keyPressEvent(QKeyEvent* event)

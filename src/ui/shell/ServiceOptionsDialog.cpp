@@ -9,7 +9,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -51,8 +50,11 @@ ServiceOptionsDialog::ServiceOptionsDialog(MainSettings& settings, SettingsStore
         return printer.printerName();
     };
     chooseTextFile_ = [](QWidget* parent, const QString& folder) {
-        return QFileDialog::getSaveFileName(parent, QStringLiteral("Zapisuj zdarzenia do pliku tekstowego"), folder,
-                                            QStringLiteral("Plik tekstowy (*.txt);;Wszystkie pliki (*)"));
+        FileDialogRequest request;
+        request.caption = QStringLiteral("Zapisuj zdarzenia do pliku tekstowego");
+        request.folder = folder;
+        request.nameFilter = QStringLiteral("Plik tekstowy (*.txt);;Wszystkie pliki (*)");
+        return chooseFileToSave(parent, request);
     };
     pages_ = new QTabWidget(this);
     buildMenuTab();

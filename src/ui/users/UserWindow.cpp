@@ -116,15 +116,13 @@ QTableWidget* makeGrid(QWidget* parent, const QString& name, int columns)
     grid->setObjectName(name);
     grid->horizontalHeader()->hide();
     grid->verticalHeader()->hide();
-    grid->horizontalHeader()->setMinimumSectionSize(kCellSize);
-    grid->horizontalHeader()->setDefaultSectionSize(kCellSize);
-    grid->verticalHeader()->setDefaultSectionSize(kCellSize - 4);
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
     grid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    grid->setFixedSize(columns * kCellSize + 4, kGridRows * (kCellSize - 4) + 4);
     grid->setContextMenuPolicy(Qt::CustomContextMenu);
+    // The widest number either grid shows ("32" of the partitions, "31" of the addresses).
+    fitCellGrid(*grid, QStringLiteral("32"), QSize(kCellSize, kCellSize - 4));
     for (int row = 0; row < kGridRows; ++row)
         for (int column = 0; column < columns; ++column) {
             auto* item = new QTableWidgetItem;
@@ -648,9 +646,10 @@ void UserWindow::loadUser()
         area_->clear();
     }
 
-    for (QWidget* w : std::initializer_list<QWidget*>{name_, type_, area_, schedule_, partitionGrid_,
-                                                      keypadGrid_, passwordsButton_})
+    for (QWidget* w : std::initializer_list<QWidget*>{name_, type_, schedule_, partitionGrid_, keypadGrid_,
+                                                      passwordsButton_})
         setInputEnabled(*w, canEdit);
+    setInputEnabled(*area_, canEdit && areaChoosable(displayed_, *rec));
 
     showTypeDependent(canEdit);
 
