@@ -11,6 +11,7 @@
 //
 //   ./build/release/bench/bench_relay [seconds=20] [hostile=1000] [at_once=50]
 
+#include "ProcessCpu.h"
 #include "ProtocolConfig.h"
 #include "RelayCipher.h"
 #include "RelayWire.h"
@@ -27,6 +28,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -39,6 +41,7 @@
 namespace {
 
 using namespace tolvex;
+using bench::cpuSecondsOf;
 
 constexpr char kCode[] = "bench-access-code";
 
@@ -63,37 +66,6 @@ void spinFor(
 std::span<const std::uint8_t> span(const QByteArray& b)
 {
     return {reinterpret_cast<const std::uint8_t*>(b.constData()), static_cast<std::size_t>(b.size())};
-}
-
-// Time a process has run, in seconds. The scheduler's own count is exact; utime + stime are
-// sampled at the clock tick (4 ms at 250 Hz), which for a process that wakes briefly a few dozen
-// times a second is off by half either way over a minute.
-double cpuSecondsOf(qint64 pid)
-{
-    const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
-    const QStringList threads = tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    double ran = 0;
-    bool counted = !threads.isEmpty();
-    for (const QString& thread : threads) {
-        QFile f(tasks.filePath(thread + QStringLiteral("/schedstat")));
-        bool ok = false;
-        const double ns = f.open(QIODevice::ReadOnly) ? f.readAll().split(' ').value(0).toDouble(&ok) : 0;
-        if (!ok) {
-            counted = false;
-            break;
-        }
-        ran += ns / 1e9;
-    }
-    if (counted) return ran;
-
-    QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!f.open(QIODevice::ReadOnly)) return -1;
-    const QByteArray stat = f.readAll();
-    // Fields after the command name (which may hold blanks) start behind the last ')'.
-    const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
-    if (fields.size() < 13) return -1;
-    const double ticks = static_cast<double>(::sysconf(_SC_CLK_TCK));
-    return (fields[11].toDouble() + fields[12].toDouble()) / ticks;
 }
 
 // A value in kB from /proc/<pid>/status ("VmRSS", "VmHWM").
@@ -214,7 +186,8 @@ private:
         if (!greeted_) {
             const qsizetype end = buffer_.indexOf("\r\n");
             if (end < 0) return;
-            greeted_ = buffer_.left(end) == "Hello!";
+            // As the program reads it: "HELLO" in the first 12 characters, whatever follows.
+            greeted_ = buffer_.left(std::min<qsizetype>(end, 12)).toUpper().contains("HELLO");
             buffer_.remove(0, end + 2);
         }
         while (buffer_.size() >= 4) {

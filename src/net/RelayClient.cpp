@@ -67,6 +67,14 @@ void RelayClient::stop()
     end();
 }
 
+void RelayClient::frameQueued()
+{
+    frameWaiting_ = true;
+    if (!serverHolds_ || phase_ != Phase::DataPhase || repliesOwed_ > 0) return;
+    // At the next turn rather than inside the sender's call: frames queued together leave together.
+    scheduleRequest(0);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Stream events
 
@@ -177,12 +185,17 @@ void RelayClient::evaluateServerGreeting()
     QByteArray buffer(kGreetingSize, ' ');
     std::copy_n(greeting_.constData(), std::min<qsizetype>(greeting_.size(), kGreetingSize), buffer.data());
     const QString text = greetingText(buffer, 12);
-    if (text.contains(QStringLiteral("BUSY")))
+    if (text.contains(QStringLiteral("BUSY"))) {
         closeWith({busyText()});
-    else if (text.contains(QStringLiteral("HELLO")))
+    } else if (text.contains(QStringLiteral("HELLO"))) {
+        // Only a whole line counts: the rest of a greeting cut short would arrive after the first
+        // request had gone out and be read as the length of its reply.
+        const qsizetype lineEnd = buffer.indexOf("\r\n");
+        serverHolds_ = lineEnd >= 0 && buffer.left(lineEnd).contains(kHoldCapability);
         enterDataPhase();
-    else
+    } else {
         closeWith({badGreetingText()});
+    }
 }
 
 void RelayClient::evaluateModuleGreeting()
@@ -243,13 +256,23 @@ void RelayClient::enterDataPhase()
     if (phase_ != Phase::DataPhase) return;
     if (hooks_.dataPhase) hooks_.dataPhase(true);
     if (phase_ != Phase::DataPhase) return;
-    scheduleRequest();
+    scheduleNext();
 }
 
-void RelayClient::scheduleRequest()
+bool RelayClient::askingPanel() const
+{
+    return followUpUntilMs_ >= 0 && timers_.nowMs() < followUpUntilMs_;
+}
+
+void RelayClient::scheduleNext()
+{
+    scheduleRequest(serverHolds_ && (frameWaiting_ || askingPanel()) ? 0 : kPollMs);
+}
+
+void RelayClient::scheduleRequest(int delayMs)
 {
     timers_.cancel(nextRequest_);
-    nextRequest_ = timers_.schedule(kPollMs, [this] {
+    nextRequest_ = timers_.schedule(delayMs, [this] {
         nextRequest_ = 0;
         sendRequest();
     });
@@ -258,15 +281,21 @@ void RelayClient::scheduleRequest()
 void RelayClient::sendRequest()
 {
     if (phase_ != Phase::DataPhase) return;
-    if (settings_.relayServer) token_ = static_cast<std::uint8_t>(random_() % 255);
     const std::vector<std::uint8_t> queued =
         hooks_.takeQueue ? hooks_.takeQueue() : std::vector<std::uint8_t>{};
+    frameWaiting_ = false;
+    if (serverHolds_ && !queued.empty()) followUpUntilMs_ = timers_.nowMs() + kFollowUpMs;
+    if (settings_.relayServer) {
+        // While the panel is being asked something the server may hold the request for its answer;
+        // every other request keeps a token drawn afresh, as an older client's.
+        token_ = serverHolds_ && askingPanel() ? kHoldToken : static_cast<std::uint8_t>(random_() % 255);
+    }
     const auto* marker = reinterpret_cast<const std::uint8_t*>(requestMarker_.constData());
     const std::vector<std::uint8_t> plaintext =
         buildRequestPlaintext(token_, {marker, static_cast<std::size_t>(requestMarker_.size())}, queued);
     requestSent_ = true;
     stream_->write(frameRelayMessage(cipher_.encipher(plaintext)));
-    awaitingReply_ = true;
+    ++repliesOwed_;
     timers_.cancel(replyWait_);
     replyWait_ = timers_.schedule(kReplyWaitMs, [this] {
         replyWait_ = 0;
@@ -279,8 +308,8 @@ void RelayClient::onReplyWaitOver()
     if (phase_ != Phase::DataPhase) return;
     // Skipped: the next request follows. Should the reply still come, it is read then and its
     // keypad bytes reach the ring all the same - they are gone from the relay's buffer.
-    awaitingReply_ = false;
-    scheduleRequest();
+    if (!serverHolds_) repliesOwed_ = 0;
+    scheduleNext();
 }
 
 void RelayClient::readReplies()
@@ -320,13 +349,11 @@ void RelayClient::takeReply(const std::vector<std::uint8_t>& ciphertext)
         }
     }
     status(QString());
-    if (phase_ != Phase::DataPhase) return;
-    if (awaitingReply_) {
-        awaitingReply_ = false;
-        timers_.cancel(replyWait_);
-        replyWait_ = 0;
-        scheduleRequest();
-    }
+    if (phase_ != Phase::DataPhase || repliesOwed_ == 0) return;
+    if (--repliesOwed_ > 0) return;
+    timers_.cancel(replyWait_);
+    replyWait_ = 0;
+    scheduleNext();
 }
 
 // ---------------------------------------------------------------------------------------------

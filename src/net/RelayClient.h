@@ -27,6 +27,15 @@ namespace tolvex {
 // keypad sent. A client lives for one connection; whatever ends it (an error, a refusal, stop)
 // it reports `finished` once and does nothing more, and the status model starts the next one.
 //
+// A relay server whose greeting offers to hold requests (RelayWire.h) is not left waiting for the
+// cycle while the panel is being asked something: a frame queued while no request is out leaves
+// at once, and for kFollowUpMs after a request that carried a frame the next request follows each
+// reply at once - the server holds it until the keypad has sent something, so the answer comes
+// back as soon as the panel has given it, and the client waits in its socket, not in a loop. At
+// rest (nothing sent for kFollowUpMs) the cycle is the 250 ms one with ordinary tokens, exactly as
+// with an older server, with which and with the Lanbo module the client keeps that cycle always.
+// Either way there is never more than one request without its reply.
+//
 // It runs on the main thread, driven by the stream's signals and the TimerService; it never
 // blocks. The outgoing queue and the session's ring are therefore touched by one thread only:
 // the queue is taken whole at the moment a request is built, and a reply's bytes are handed to
@@ -75,6 +84,10 @@ public:
     // hundred bytes); a longer length is a hostile or broken relay, refused before anything of
     // that size is allocated.
     static constexpr std::int32_t kMaxReplyLength = 65536;
+    // How long after a request that carried a frame the client keeps asking for the answer at
+    // once: the keypad puts the answer on the line within a frame or two (about 100 to 200 ms at
+    // 4800 bit/s); one later than this still comes with the next poll.
+    static constexpr int kFollowUpMs = 500;
 
     // The cipher is keyed here from the settings' key as the relay's kind requires. `seed`
     // seeds the token generator of our relay server's requests.
@@ -88,9 +101,13 @@ public:
     void start();
     // Told to stop: closes and ends without a status text.
     void stop();
+    // The owner has put a frame into the outgoing queue.
+    void frameQueued();
 
     Phase phase() const { return phase_; }
     std::uint8_t token() const { return token_; }
+    // The relay server offered to hold requests for the panel's answer.
+    bool serverHolds() const { return serverHolds_; }
 
     // The texts the client reports.
     static QString connectedText() { return QStringLiteral("Połączony."); }
@@ -116,8 +133,12 @@ private:
     void evaluateModuleGreeting();
 
     void enterDataPhase();
-    void scheduleRequest();
+    // The next request: at once while the panel is being asked something and the server holds,
+    // else one poll period from now.
+    void scheduleNext();
+    void scheduleRequest(int delayMs);
     void sendRequest();
+    bool askingPanel() const;
     void onReplyWaitOver();
     void readReplies();
     void takeReply(const std::vector<std::uint8_t>& ciphertext);
@@ -146,7 +167,15 @@ private:
 
     RelayMessageReader reader_{kMaxReplyLength};
     bool requestSent_ = false;
-    bool awaitingReply_ = false;
+    // Requests whose replies have not come. A reply skipped after kReplyWaitMs is forgotten in
+    // the fixed cycle, so that one coming late counts for the next request, as it always has.
+    // With a holding server it is not: a late reply taken for the next request's would leave a
+    // request at the server for every reply, and the server answers a held request at once when
+    // the next arrives - the two would chase each other with no pause.
+    int repliesOwed_ = 0;
+    bool serverHolds_ = false;
+    bool frameWaiting_ = false;
+    std::int64_t followUpUntilMs_ = -1;
     TimerId nextRequest_ = 0;
     TimerId replyWait_ = 0;
 };

@@ -95,6 +95,8 @@ void TcpIpStatus::queueFrame(std::span<const std::uint8_t> frame)
     const std::size_t room = kQueueSize - queue_.size();
     const std::size_t taken = std::min(room, frame.size());
     queue_.insert(queue_.end(), frame.begin(), frame.begin() + static_cast<std::ptrdiff_t>(taken));
+    // A client whose relay holds requests sends it without waiting for the poll.
+    if (client_) client_->frameQueued();
 }
 
 std::vector<std::uint8_t> TcpIpStatus::takeQueue()

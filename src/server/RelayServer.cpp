@@ -22,8 +22,7 @@ namespace tolvex {
 
 namespace {
 
-// The wire texts are protocol, not language.
-constexpr char kHello[] = "Hello!\r\n";
+// The wire texts are protocol, not language; the greeting is kServerGreeting (RelayWire.h).
 constexpr char kBusy[] = "Server Busy!\r\n";
 constexpr char kBadLogin[] = "Bad login";
 constexpr char kUser[] = "User:";
@@ -78,7 +77,7 @@ RelayServer::RelayServer(TimerService& timers, LinkPort& port, ServerLog& log, c
       tick_(timers, 1000, [this] { onTick(); })
 {
     setRequestMarker(QString());
-    port_.setReceiveBatch(kSerialReceiveBatch);
+    setReceiveBatch(kSerialReceiveBatch);
     connect(&port_, &LinkPort::OnRxCharSignal, this, [this](int) { collectSerial(true); });
 }
 
@@ -89,6 +88,7 @@ RelayServer::~RelayServer()
     for (QObject* child : children())
         child->disconnect(this);
     if (idleCheck_ != 0) timers_.cancel(idleCheck_);
+    if (holdEnd_ != 0) timers_.cancel(holdEnd_);
 }
 
 void RelayServer::setRequestMarker(const QString& marker)
@@ -195,7 +195,7 @@ void RelayServer::serve(QTcpSocket* socket)
             endSession(Ending::Abort);
     });
     setClientStatus(ClientStatus::Connected);
-    socket->write(kHello, sizeof kHello - 1);
+    socket->write(kServerGreeting, sizeof kServerGreeting - 1);
     lastRequestMs_ = timers_.nowMs();
     scheduleIdleCheck(idleLimitMs_);
     if (socket->bytesAvailable() > 0) onClientData();
@@ -211,6 +211,8 @@ void RelayServer::endSession(Ending how)
         idleCheck_ = 0;
     }
     reader_.clear();
+    endHold();
+    setReceiveBatch(kSerialReceiveBatch);
     retire(socket, how);
     setClientStatus(ClientStatus::Disconnected);
 }
@@ -286,6 +288,8 @@ void RelayServer::onClientData()
 
 bool RelayServer::handleRequest(const std::vector<std::uint8_t>& ciphertext)
 {
+    // Whatever comes next is answered after the request that waits: one at a time, in order.
+    if (held_) reply();
     const QByteArray plaintext = bytesOf(cipher_->decipher(ciphertext));
     const QByteArray text = plaintext.isEmpty() ? QByteArray(kEmptyText) : plaintext;
     const bool isRequest = text.contains(requestMarker_);
@@ -303,7 +307,12 @@ bool RelayServer::handleRequest(const std::vector<std::uint8_t>& ciphertext)
             const QByteArray name = text.mid(userAt + qsizetype(sizeof kUser - 1), kUserLogLength);
             log_.add(QStringLiteral("U: ") + printable(cp1250::decode(name)));
         }
-        reply();
+        if (!plaintext.isEmpty() && static_cast<std::uint8_t>(plaintext[0]) == kHoldToken) {
+            replyOrHold();
+        } else {
+            setReceiveBatch(kSerialReceiveBatch);
+            reply();
+        }
         return true;
     }
     if (userAt >= 0) {
@@ -316,8 +325,41 @@ bool RelayServer::handleRequest(const std::vector<std::uint8_t>& ciphertext)
     return false;
 }
 
+void RelayServer::replyOrHold()
+{
+    collectSerial(false);
+    if (!panelBuffer_.isEmpty()) {
+        reply();
+        return;
+    }
+    held_ = true;
+    // The first byte the keypad sends wakes the server, not the batch's last.
+    setReceiveBatch(1);
+    holdEnd_ = timers_.schedule(kHoldMs, [this] {
+        holdEnd_ = 0;
+        if (held_) reply();
+    });
+}
+
+void RelayServer::endHold()
+{
+    held_ = false;
+    if (holdEnd_ != 0) {
+        timers_.cancel(holdEnd_);
+        holdEnd_ = 0;
+    }
+}
+
+void RelayServer::setReceiveBatch(int bytes)
+{
+    if (receiveBatch_ == bytes) return;
+    receiveBatch_ = bytes;
+    port_.setReceiveBatch(bytes);
+}
+
 void RelayServer::reply()
 {
+    endHold();
     // Bytes the port holds below its batch belong to this answer too.
     collectSerial(false);
     const auto frame = frameRelayMessage(cipher_->encipher(spanOf(panelBuffer_)));
@@ -343,6 +385,7 @@ void RelayServer::collectSerial(bool mayRestart)
         dataTicks_ = kDataTicks;
         if (panelBuffer_.size() > kPanelBufferLimit) onPanelBufferOverflow(mayRestart);
     }
+    if (held_ && client_ != nullptr && !panelBuffer_.isEmpty()) reply();
 }
 
 void RelayServer::onPanelBufferOverflow(bool mayRestart)

@@ -33,6 +33,13 @@ class ServerSettingsFile;
 // the port while an answer is built wait in the port until the answer has been sent: they
 // belong to the next answer by construction.
 //
+// The greeting offers to hold requests (RelayWire.h). A request with the hold token that finds
+// the panel buffer empty waits for the keypad, at most kHoldMs: the port then reports every
+// arrival instead of its batches, and the first bytes answer the request. The port goes back to its
+// batches at the next ordinary request, so a client at rest (and every older client, which never
+// asks) costs what it always did. A request that comes while another is held answers the held one
+// first: there is never more than one, and replies keep the order of their requests.
+//
 // Limits against hostile or broken peers (none of them ever touches the served client):
 // - a request may be at most kMaxRequestLength (512) bytes; a valid request is never longer
 //   than 255, so a length prefix that is negative or larger ends that connection at once,
@@ -153,7 +160,11 @@ private:
     void onClientData();
     // Handles one request; false when the session is to end.
     bool handleRequest(const std::vector<std::uint8_t>& ciphertext);
+    // Answers at once, or holds the request while the panel buffer is empty.
+    void replyOrHold();
     void reply();
+    void endHold();
+    void setReceiveBatch(int bytes);
     void endSession(Ending how);
     void retire(QTcpSocket* socket, Ending how);
     void scheduleIdleCheck(std::int64_t delayMs);
@@ -186,6 +197,9 @@ private:
     RelayMessageReader reader_{kMaxRequestLength};
     std::int64_t lastRequestMs_ = 0;
     TimerId idleCheck_ = 0;
+    bool held_ = false;
+    TimerId holdEnd_ = 0;
+    int receiveBatch_ = 0;
 
     QByteArray panelBuffer_;
     std::int32_t requestCount_ = 0;

@@ -118,7 +118,7 @@ TEST(RelayThroughMorvelsrv, WrongKeyIsRefusedAndLoggedWithoutTheCode)
 
     RawRelayClient right(kAccessCode);
     ASSERT_TRUE(right.connectTo(server.port()));
-    EXPECT_EQ(right.greeting().toStdString(), "Hello!\r\n");
+    EXPECT_EQ(right.greeting().toStdString(), "Hello! +HOLD\r\n");
     right.sendRequest();
     EXPECT_EQ(right.reply(), QByteArray());
 }
@@ -135,7 +135,7 @@ TEST(RelayThroughMorvelsrv, PortGetsEverythingAfterTheMarkerButNeverTheOperatorA
 
     RawRelayClient client(kAccessCode);
     ASSERT_TRUE(client.connectTo(server.port()));
-    ASSERT_EQ(client.greeting().toStdString(), "Hello!\r\n");
+    ASSERT_EQ(client.greeting().toStdString(), "Hello! +HOLD\r\n");
 
     // Each is answered; the server writes to the port before it answers, so once the last
     // answer is in, everything meant for the port has been written.
@@ -163,6 +163,42 @@ TEST(RelayThroughMorvelsrv, PortGetsEverythingAfterTheMarkerButNeverTheOperatorA
         return !answer || received.size() >= fromKeypad.size();
     }));
     EXPECT_EQ(received.toHex().toStdString(), fromKeypad.toHex().toStdString());
+}
+
+// A request marked to be held, through the real program and its serial port (which batches what
+// the keypad sends): the server answers it with the bytes the keypad sends after it, where a server
+// that does not hold answers at once with nothing. The hold lasts a quarter of a second at most, so
+// a machine too busy to send within it gets a few more tries.
+TEST(RelayThroughMorvelsrv, HeldRequestBringsWhatTheKeypadSendsAfterIt)
+{
+    ensureApplication();
+    PseudoTerminal keypad;
+    ASSERT_FALSE(keypad.path().isEmpty());
+    MorvelsrvProcess server;
+    ASSERT_TRUE(server.start(keypad.path(), kAccessCode)) << server.log().toStdString();
+
+    RawRelayClient client(kAccessCode);
+    ASSERT_TRUE(client.connectTo(server.port()));
+    ASSERT_EQ(client.greeting().toStdString(), "Hello! +HOLD\r\n");
+
+    const QByteArray fromKeypad = QByteArrayLiteral("\x21\x22\x23");
+    bool brought = false;
+    for (int attempt = 0; attempt < 5 && !brought; ++attempt) {
+        client.sendRequest({}, kHoldToken);
+        // The padding reaching the keypad shows that the server has taken the request.
+        ASSERT_EQ(keypad.receive(12), QByteArray(12, '\xFF'));
+        ASSERT_TRUE(keypad.send(fromKeypad));
+        const std::optional<QByteArray> answer = client.reply();
+        ASSERT_TRUE(answer.has_value());
+        brought = *answer == fromKeypad;
+        if (brought) break;
+        ASSERT_TRUE(answer->isEmpty()) << answer->toHex().toStdString();
+        // Too late for the hold: the next ordinary request takes the bytes away.
+        client.sendRequest();
+        ASSERT_EQ(client.reply(), fromKeypad);
+        ASSERT_EQ(keypad.receive(12), QByteArray(12, '\xFF'));
+    }
+    EXPECT_TRUE(brought);
 }
 
 } // namespace

@@ -23,6 +23,7 @@
 #include <functional>
 #include <optional>
 #include <span>
+#include <utility>
 
 #include <unistd.h>
 
@@ -64,12 +65,17 @@ inline QByteArray bytes(std::span<const std::uint8_t> v)
 }
 
 // The relay server program run as a service on its own folder and settings: its serial port
-// COM3 is the given device, its TCP port a free one.
+// COM3 is the given device, its TCP port a free one. Another build of the program (an older
+// server, to check that a newer client still works with it) may be named instead of this one's.
 class MorvelsrvProcess
 {
 public:
     static inline const QString kComPort = QStringLiteral("COM3");
 
+    explicit MorvelsrvProcess(QString program = QStringLiteral(TOLVEX_MORVELSRV))
+        : program_(std::move(program))
+    {
+    }
     ~MorvelsrvProcess() { stop(); }
 
     // Starts the server and waits until it has opened the port. A TCP port taken by someone
@@ -99,7 +105,7 @@ public:
             env.insert(QStringLiteral("MORVELSRV_HOME"), home);
             env.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
             process_.setProcessEnvironment(env);
-            process_.start(QStringLiteral(TOLVEX_MORVELSRV), {QStringLiteral("--headless")});
+            process_.start(program_, {QStringLiteral("--headless")});
             if (!process_.waitForStarted(10000)) return false;
             // The port is tried one second after the start, after the TCP server was.
             const bool portTried = spinUntil(
@@ -125,6 +131,7 @@ public:
     }
 
     quint16 port() const { return port_; }
+    qint64 pid() const { return process_.processId(); }
     // The log file beside the program.
     QString log() const
     {
@@ -152,6 +159,7 @@ private:
         return 0;
     }
 
+    QString program_;
     QTemporaryDir dir_;
     QString settingsPath_;
     QString logPath_;

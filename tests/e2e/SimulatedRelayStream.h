@@ -1,11 +1,15 @@
 #pragma once
 
-// A relay connection whose far end is a relay in the same process - our relay server or the
-// Ethernet module - with a SimulatedPanel on its keypad line, so whole TCP/IP connections run in
-// virtual time. The relay answers every request at once with what the keypad sent since the
-// previous answer and passes the request's keypad bytes (everything after the token and the
-// request marker, padding included) to the keypad; our relay server keeps the operator's
-// announcement to itself. The network carries each message `latencyMs` one way.
+// A relay connection whose far end is a relay in the same process - our relay server, an older
+// build of it, or the Ethernet module - with a SimulatedPanel on its keypad line, so whole TCP/IP
+// connections run in virtual time. The relay passes the request's keypad bytes (everything after
+// the token and the request marker, padding included) to the keypad and answers with what the
+// keypad sent since the previous answer; our relay server keeps the operator's announcement to
+// itself. The Ethernet module and the older server answer every request at once. Our relay server
+// greets with its offer to hold requests and holds one that carries the hold token while it has
+// nothing for it: the first burst the keypad sends answers it, or after kHoldMs an empty reply; a
+// request that arrives meanwhile answers the held one first (and is counted: the client must never
+// do that). The network carries each message `latencyMs` one way.
 
 #include "ProtocolConfig.h"
 #include "RelayCipher.h"
@@ -30,6 +34,8 @@ struct SimulatedRelayOptions
     // Our relay server (plain "Hello!" greeting, replies of keypad bytes only); false: the
     // Ethernet module (enciphered greeting, replies led by its token).
     bool relayServer = true;
+    // Our relay server as it is now; false: an older build that neither offers nor holds.
+    bool holdsRequests = true;
     QString key = QStringLiteral("5150426373");
     QString requestMarker = ProtocolConfig::defaults().requestMarker;
     QString moduleMarker = ProtocolConfig::defaults().moduleMarker;
@@ -44,8 +50,10 @@ public:
     // What went by on the connection, for tests and the benchmark to look at.
     struct Request
     {
-        std::int64_t atMs = 0;              // when the relay took it
-        std::vector<std::uint8_t> keypad;   // what followed the token and the marker, padding included
+        std::int64_t atMs = 0; // when the relay took it
+        std::uint8_t token = 0;
+        std::vector<std::uint8_t> keypad; // what followed the token and the marker, padding included
+        std::int64_t answeredAtMs = -1;   // when the relay answered it
         // Whether it carried a frame at all (padding is 0xFF only).
         bool carriesFrame() const { return std::ranges::any_of(keypad, [](std::uint8_t b) { return b != 0xFF; }); }
     };
@@ -61,12 +69,15 @@ public:
             pending_.insert(pending_.end(), bytes.begin(), bytes.end());
             if (pending_.size() > kMaxPending)
                 pending_.erase(pending_.begin(), pending_.end() - static_cast<std::ptrdiff_t>(kMaxPending));
+            if (held_) answer();
         });
     }
 
     static constexpr std::size_t kMaxPending = 4096;
 
     const std::vector<Request>& requests() const { return requests_; }
+    // Requests that came while an earlier one was still held.
+    int overtakingRequests() const { return overtaking_; }
     // Called with every request the relay takes.
     void onRequest(std::function<void(const Request&)> hook) { requestHook_ = std::move(hook); }
 
@@ -78,7 +89,8 @@ public:
             Q_EMIT connected();
             // The relay greets as soon as it has accepted.
             if (options_.relayServer) {
-                toClient(QByteArrayLiteral("Hello!\r\n"));
+                toClient(options_.holdsRequests ? QByteArray(kServerGreeting)
+                                                : QByteArrayLiteral("Hello!\r\n"));
             } else {
                 std::vector<std::uint8_t> greeting(16, 0xFF);
                 greeting[0] = options_.moduleToken;
@@ -145,14 +157,19 @@ private:
             const std::vector<std::uint8_t> plain = cipher_.decipher(message);
             const QByteArray marker = options_.requestMarker.toLatin1();
             if (plain.size() < 4 || !std::equal(marker.begin(), marker.end(), plain.begin() + 1)) continue;
-            takeRequest(std::span<const std::uint8_t>(plain).subspan(4));
+            takeRequest(plain[0], std::span<const std::uint8_t>(plain).subspan(4));
         }
     }
 
-    void takeRequest(std::span<const std::uint8_t> keypad)
+    void takeRequest(std::uint8_t token, std::span<const std::uint8_t> keypad)
     {
+        if (held_) {
+            ++overtaking_;
+            answer();
+        }
         Request request;
         request.atMs = timers_.nowMs();
+        request.token = token;
         request.keypad.assign(keypad.begin(), keypad.end());
         const QByteArray text(reinterpret_cast<const char*>(keypad.data()), static_cast<qsizetype>(keypad.size()));
         // Our relay server logs the operator's announcement and keeps it from the panel.
@@ -161,6 +178,26 @@ private:
         requests_.push_back(request);
         if (requestHook_) requestHook_(requests_.back());
 
+        // The panel takes the request's bytes as they come; what it sends comes in its next burst.
+        const bool holds = options_.relayServer && options_.holdsRequests && token == kHoldToken;
+        if (holds && pending_.empty()) {
+            held_ = true;
+            QPointer<SimulatedRelayStream> self(this);
+            holdEnd_ = timers_.schedule(kHoldMs, [self] {
+                if (self && self->held_) self->answer();
+            });
+            return;
+        }
+        answer();
+    }
+
+    void answer()
+    {
+        if (held_) {
+            held_ = false;
+            timers_.cancel(holdEnd_);
+        }
+        requests_.back().answeredAtMs = timers_.nowMs();
         std::vector<std::uint8_t> reply;
         if (!options_.relayServer) reply.push_back(options_.moduleToken);
         reply.insert(reply.end(), pending_.begin(), pending_.end());
@@ -179,6 +216,9 @@ private:
     std::vector<std::uint8_t> pending_;
     std::vector<Request> requests_;
     std::function<void(const Request&)> requestHook_;
+    bool held_ = false;
+    TimerId holdEnd_ = 0;
+    int overtaking_ = 0;
 };
 
 } // namespace tolvex::test

@@ -19,7 +19,7 @@
 namespace tolvex {
 namespace {
 
-struct ArchiveHost : EventReaderHost
+struct HeadReadingHost : EventReaderHost
 {
     QString path;
     QString archivePath() const override { return path; }
@@ -79,7 +79,7 @@ protected:
     test::FakeLinkPort port{timers};
     LinkSession session{timers, log, port};
     SystemModel model;
-    ArchiveHost host;
+    HeadReadingHost host;
     EventReader reader{model, session, timers, log};
     int passesEnded = 0;
 };

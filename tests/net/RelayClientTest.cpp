@@ -368,6 +368,162 @@ TEST(RelayClient, QueueKeepsAtMost255BytesAndARequestAtMost255)
     EXPECT_EQ(rig.status.queuedBytes(), 0u);
 }
 
+// ---- A relay server that holds requests for the panel's answer ----
+
+const QByteArray kHoldingGreeting("Hello! +HOLD\r\n");
+
+// What followed the token and the marker, padding left out.
+Bytes keypadBytesOf(const Bytes& request)
+{
+    Bytes out(request.begin() + 4, request.end());
+    while (!out.empty() && out.back() == 0xFF)
+        out.pop_back();
+    return out;
+}
+
+TEST(RelayClient, HoldingServerIsAskedAtOnceWhileThePanelIsAskedAndOnTheCycleAtRest)
+{
+    RelayRig rig(true);
+    rig.start();
+    rig.stream().accept();
+    rig.stream().deliver(kHoldingGreeting);
+    ASSERT_TRUE(rig.session.relay().connected());
+    ASSERT_TRUE(rig.status.client()->serverHolds());
+    const auto count = [&rig] { return rig.requests().size(); };
+    const auto last = [&rig] { return rig.requests().back(); };
+
+    // At rest: the 250 ms cycle with ordinary tokens, as with any relay.
+    rig.timers.advanceBy(RelayClient::kPollMs - 1);
+    EXPECT_EQ(count(), 0u);
+    rig.timers.advanceBy(1);
+    ASSERT_EQ(count(), 1u);
+    EXPECT_LT(last()[0], kHoldToken);
+    rig.reply({0x31});
+    rig.timers.advanceBy(RelayClient::kPollMs - 1);
+    EXPECT_EQ(count(), 1u);
+    rig.timers.advanceBy(1);
+    ASSERT_EQ(count(), 2u);
+    EXPECT_LT(last()[0], kHoldToken);
+    rig.reply({0x32});
+
+    // A frame queued between polls leaves at once, marked to be held.
+    rig.timers.advanceBy(100);
+    const Bytes first{0xFF, 0xFF, 0x55, 0x01};
+    rig.status.queueFrame(first);
+    EXPECT_EQ(count(), 2u) << "sent from inside the session's call";
+    rig.timers.advanceBy(0);
+    ASSERT_EQ(count(), 3u);
+    EXPECT_EQ(last()[0], kHoldToken);
+    EXPECT_EQ(keypadBytesOf(last()), first);
+
+    // One request at a time: a frame queued while the relay holds the last one waits for its reply
+    // (the relay answers within its hold; the client's own wait is the 5 s reply time-out).
+    const Bytes second{0xFF, 0xFF, 0x55, 0x02};
+    rig.status.queueFrame(second);
+    rig.timers.advanceBy(kHoldMs);
+    EXPECT_EQ(count(), 3u);
+    rig.reply({0x33});
+    rig.timers.advanceBy(0);
+    ASSERT_EQ(count(), 4u);
+    EXPECT_EQ(last()[0], kHoldToken);
+    EXPECT_EQ(keypadBytesOf(last()), second);
+    const std::int64_t secondSent = rig.timers.nowMs();
+
+    // Until kFollowUpMs after the frame each reply is followed at once by a request the relay may
+    // hold; then the cycle is back, with ordinary tokens.
+    std::size_t expected = 4;
+    while (rig.timers.nowMs() + 60 < secondSent + RelayClient::kFollowUpMs) {
+        rig.timers.advanceBy(60);
+        rig.reply({0x34});
+        rig.timers.advanceBy(0);
+        ASSERT_EQ(count(), ++expected);
+        EXPECT_EQ(last()[0], kHoldToken);
+        EXPECT_TRUE(keypadBytesOf(last()).empty());
+    }
+    rig.timers.advanceBy(secondSent + RelayClient::kFollowUpMs - rig.timers.nowMs());
+    rig.reply({0x35});
+    rig.timers.advanceBy(RelayClient::kPollMs - 1);
+    EXPECT_EQ(count(), expected);
+    rig.timers.advanceBy(1);
+    ASSERT_EQ(count(), expected + 1);
+    EXPECT_LT(last()[0], kHoldToken);
+}
+
+// The client asks for a held request only where the server said it can hold one. Anywhere else a
+// frame waits for the poll, and the token is the one the relay's kind always had.
+TEST(RelayClient, OnlyAServerThatOffersToHoldIsAskedBeforeThePoll)
+{
+    struct Case
+    {
+        const char* name;
+        bool relayServer;
+        QByteArray greeting; // empty: the module's
+        bool holds;
+    };
+    const Case cases[]{
+        {"our relay server", true, kHoldingGreeting, true},
+        {"an older relay server", true, QByteArray("Hello!\r\n"), false},
+        {"a greeting line cut short", true, QByteArray("Hello! +HOLD"), false},
+        {"the Lanbo module", false, {}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RelayRig rig(c.relayServer);
+        rig.start();
+        rig.stream().accept();
+        if (c.greeting.isEmpty())
+            rig.stream().deliver(RelayRig::moduleGreeting(rig.cipher(), "1.02"));
+        else
+            rig.stream().deliver(c.greeting);
+        ASSERT_TRUE(rig.session.relay().connected());
+        rig.timers.advanceBy(RelayClient::kPollMs);
+        ASSERT_EQ(rig.requests().size(), 1u);
+        rig.reply(c.relayServer ? Bytes{} : Bytes{RelayRig::kModuleToken});
+
+        rig.timers.advanceBy(100);
+        const Bytes frame{0xFF, 0xFF, 0x55, 0x07};
+        rig.status.queueFrame(frame);
+        rig.timers.advanceBy(0);
+        EXPECT_EQ(rig.requests().size(), c.holds ? 2u : 1u);
+        rig.timers.advanceBy(RelayClient::kPollMs - 100);
+        ASSERT_EQ(rig.requests().size(), 2u);
+        const Bytes request = rig.requests().back();
+        EXPECT_EQ(keypadBytesOf(request), frame);
+        if (c.holds)
+            EXPECT_EQ(request[0], kHoldToken);
+        else if (c.relayServer)
+            EXPECT_LT(request[0], kHoldToken);
+        else
+            EXPECT_EQ(request[0], RelayRig::kModuleToken);
+    }
+}
+
+// A reply later than the 5 s wait is skipped and the next request goes out. With a holding server
+// the late reply must not count as the next request's: the server answers a held request at once
+// when another arrives, so two requests in flight would chase each other without a pause.
+TEST(RelayClient, LateReplyOfAHoldingServerIsNotTakenForTheNextRequests)
+{
+    RelayRig rig(true);
+    rig.start();
+    rig.stream().accept();
+    rig.stream().deliver(kHoldingGreeting);
+    rig.timers.advanceBy(RelayClient::kPollMs);
+    rig.reply({});
+    rig.status.queueFrame(Bytes{0xFF, 0xFF, 0x55, 0x03});
+    rig.timers.advanceBy(0);
+    ASSERT_EQ(rig.requests().size(), 2u);
+
+    rig.timers.advanceBy(RelayClient::kReplyWaitMs + RelayClient::kPollMs);
+    ASSERT_EQ(rig.requests().size(), 3u);
+    rig.reply({0x41}); // the second request's, late
+    rig.timers.advanceBy(RelayClient::kReplyWaitMs - 1);
+    EXPECT_EQ(rig.requests().size(), 3u) << "the third request is still out";
+    rig.reply({0x42});
+    rig.timers.advanceBy(RelayClient::kPollMs);
+    EXPECT_EQ(rig.requests().size(), 4u);
+    EXPECT_EQ(rig.session.ring().unread(), (Bytes{0x41, 0x42}));
+}
+
 TEST(RelayClient, PortOutsideTcpRangeIsNotCutToAnotherPort)
 {
     RelayRig rig(true);

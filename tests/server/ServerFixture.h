@@ -38,12 +38,12 @@ protected:
         if (firstTick) timers.advanceBy(1000);
     }
 
-    // A client that has connected and received "Hello!".
+    // A client that has connected and received the greeting, which offers to hold requests.
     std::unique_ptr<RelayTestClient> connectClient(const QString& code = QString::fromLatin1(kCode))
     {
         auto client = std::make_unique<RelayTestClient>(code);
         EXPECT_TRUE(client->connectTo(static_cast<quint16>(settings.DPRT)));
-        EXPECT_EQ(client->greeting(), QByteArray("Hello!\r\n"));
+        EXPECT_EQ(client->greeting(), QByteArray("Hello! +HOLD\r\n"));
         spinUntil([&] { return server->clientConnected(); });
         return client;
     }
