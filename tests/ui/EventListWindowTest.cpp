@@ -30,6 +30,9 @@
 #include <QScrollBar>
 #include <QTest>
 
+#include <QGuiApplication>
+#include <QScreen>
+
 #include <gtest/gtest.h>
 
 namespace tolvex {
@@ -343,8 +346,14 @@ TEST_F(EventListWindowFixture, HeadingsAndCellTextsFitTheirColumnsWhateverTheFon
                                      {kColBytes, QStringLiteral("FF FF FF FF FF FF FF FF")}};
     window.show();
     const QTableView& grid = *window.grid();
-    EXPECT_LE(grid.columnViewportPosition(kColBytes) + grid.columnWidth(kColBytes), grid.viewport()->width())
-        << "the whole row at the window's first size";
+    // A whole row at the window's first size, as far as the screen has room: the window never
+    // comes up wider than the screen (its "Zamknij" would be out of reach).
+    const int screenWidth = QGuiApplication::primaryScreen()->availableGeometry().width();
+    EXPECT_LE(window.width(), std::max(screenWidth, window.minimumSizeHint().width()));
+    const int wholeRow = grid.columnViewportPosition(kColBytes) + grid.columnWidth(kColBytes);
+    if (window.width() < screenWidth) {
+        EXPECT_LE(wholeRow, grid.viewport()->width()) << "the whole row at the window's first size";
+    }
     QFont large = grid.font();
     large.setPointSize(22);
     for (const QFont& font : {grid.font(), large}) {

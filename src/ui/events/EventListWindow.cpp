@@ -15,6 +15,7 @@
 #include <QEvent>
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -22,6 +23,7 @@
 #include <QPalette>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QTableView>
@@ -309,11 +311,16 @@ EventListWindow::EventListWindow(EventReader& reader, const SystemModel& model, 
         return chooseFileToSave(parent, request);
     };
 
-    // At its first size the window shows whole rows, the event bytes of "kod" included.
+    // At its first size the window shows whole rows, the event bytes of "kod" included, as far
+    // as the screen has room: a window wider than the screen hides its "Zamknij" button, while
+    // the grid scrolls.
     grid_->ensurePolished();
     const int wholeRow = grid_->horizontalHeader()->length() +
                          grid_->verticalScrollBar()->sizeHint().width() + 2 * grid_->frameWidth();
-    resize(std::max(1100, wholeRow), 500);
+    int width = std::max(1100, wholeRow);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        width = std::min(width, screen->availableGeometry().width());
+    resize(width, 500);
 }
 
 bool EventListWindow::exportCsv()
