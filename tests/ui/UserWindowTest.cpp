@@ -13,9 +13,11 @@
 #include <QAbstractSpinBox>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTableWidget>
@@ -143,6 +145,17 @@ protected:
     int configurationUnread = 0;
     QString language = QStringLiteral("PL");
 };
+
+// On a screen narrower than its 1100 pixels the window came up wider than the screen: the
+// second column of rights and the "Zamknij" button were out of reach.
+TEST_F(UserWindowFixture, FirstSizeStaysWithinTheScreen)
+{
+    window.show();
+    const int screenWidth = QGuiApplication::primaryScreen()->availableGeometry().width();
+    ASSERT_LT(screenWidth, 1100) << "the offscreen screen is narrower than the window's own size";
+    EXPECT_LE(window.width(), std::max(screenWidth, window.minimumSizeHint().width()));
+    EXPECT_LT(window.minimumSizeHint().width(), 1100) << "the rights scroll instead of widening the window";
+}
 
 TEST_F(UserWindowFixture, NamesAndCaptionAreTheProgramsOwn)
 {

@@ -10,6 +10,8 @@
 #include <QTableView>
 #include <QWidget>
 
+#include <algorithm>
+
 namespace tolvex {
 
 namespace {
@@ -53,6 +55,16 @@ GridColumnSpan qtColumnSpan(const QTableView& grid)
 }
 
 } // namespace
+
+void resizeWithinScreen(QWidget& window, int width, int height)
+{
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QSize room = screen->availableGeometry().size();
+        width = std::min(width, room.width());
+        height = std::min(height, room.height());
+    }
+    window.resize(width, height);
+}
 
 void restoreWindowPosition(QWidget& window, const SettingsStore& store, const QString& subkey)
 {

@@ -18,6 +18,10 @@ class SettingsStore;
 // to maximum size) or with the Qt::Tool flag keeps its own size and is only moved. The desktop
 // is the available area of the window's screen, or of the primary screen.
 
+// A window's first size, as far as the screen has room: a window wider or taller than the screen
+// hides its buttons out of the operator's reach.
+void resizeWithinScreen(QWidget& window, int width, int height);
+
 void restoreWindowPosition(QWidget& window, const SettingsStore& store, const QString& subkey);
 void saveWindowPosition(const QWidget& window, SettingsStore& store, const QString& subkey);
 

@@ -15,7 +15,6 @@
 #include <QEvent>
 #include <QFileInfo>
 #include <QFontDatabase>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -23,7 +22,6 @@
 #include <QPalette>
 #include <QPushButton>
 #include <QResizeEvent>
-#include <QScreen>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QTableView>
@@ -317,10 +315,7 @@ EventListWindow::EventListWindow(EventReader& reader, const SystemModel& model, 
     grid_->ensurePolished();
     const int wholeRow = grid_->horizontalHeader()->length() +
                          grid_->verticalScrollBar()->sizeHint().width() + 2 * grid_->frameWidth();
-    int width = std::max(1100, wholeRow);
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        width = std::min(width, screen->availableGeometry().width());
-    resize(width, 500);
+    resizeWithinScreen(*this, std::max(1100, wholeRow), 500);
 }
 
 bool EventListWindow::exportCsv()

@@ -6,12 +6,14 @@
 #include "SystemModel.h"
 #include "UserProtocol.h"
 #include "UserTable.h"
+#include "WindowPositions.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QScrollArea>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -179,7 +181,7 @@ UserWindow::~UserWindow()
 
 void UserWindow::buildControls()
 {
-    resize(1100, 600);
+    resizeWithinScreen(*this, 1100, 600);
 
     // Left: search and tree.
     auto* searchLabel = new QLabel(QStringLiteral("Szukaj:"), this);
@@ -420,7 +422,13 @@ void UserWindow::buildControls()
     auto* columns = new QHBoxLayout;
     columns->addLayout(left, 2);
     columns->addLayout(right, 3);
-    columns->addWidget(rightsBox, 3);
+    // The rights need the most room; on a screen narrower than the window's first size they
+    // scroll rather than leave their second column out of sight.
+    auto* rightsScroll = new QScrollArea(this);
+    rightsScroll->setFrameShape(QFrame::NoFrame);
+    rightsScroll->setWidgetResizable(true);
+    rightsScroll->setWidget(rightsBox);
+    columns->addWidget(rightsScroll, 3);
 
     auto* buttons = new QHBoxLayout;
     for (QPushButton* b :
