@@ -1,6 +1,6 @@
 // The password window asked for one answer: without a link it says so at once, and an
 // identification the panel never answers ends with a message instead of waiting for ever.
-#include "LoginHost.h"
+#include "FakeLoginHost.h"
 #include "OperatorLogin.h"
 #include "OperatorPrompts.h"
 #include "TimerService.h"
@@ -10,26 +10,10 @@
 #include <gtest/gtest.h>
 
 using namespace tolvex;
+using tolvex::testing_login::FakeLoginHost;
 
 namespace {
 
-class SilentPanel final : public LoginHost
-{
-public:
-    bool offline() const override { return isOffline; }
-    bool ipLink() const override { return false; }
-    void requestOwnRecord(const QString& code) override { requests << code; }
-    void beep() override {}
-    void operatorLoggedIn(const LoginUser&, const QString&) override {}
-    void sendRelayText(const QString&) override {}
-    void setNoAnswerTicks(int) override {}
-    void showError(const QString&) override {}
-    void dropLink() override {}
-    void closedWithoutOperator() override {}
-
-    bool isOffline = false;
-    QStringList requests;
-};
 
 class OperatorPromptsTest : public ::testing::Test
 {
@@ -60,7 +44,8 @@ protected:
     }
 
     VirtualTimerService timers;
-    SilentPanel panel;
+    // The panel never answers the code: nothing answers `requests`.
+    FakeLoginHost panel;
     OperatorLogin login{timers, panel};
     OperatorPrompts prompts{login, timers};
     bool reachable = true;

@@ -1,5 +1,6 @@
 #include "KeypadFixture.h"
 
+#include "FakeLoginHost.h"
 #include "KeypadEntry.h"
 #include "KeypadLcdView.h"
 #include "OperatorLogin.h"
@@ -148,21 +149,8 @@ TEST(KeypadKeyboardMap, WorkstationKeysAndTheirKeypadCodes)
         EXPECT_EQ(KeypadWindow::keyCodeFor(c.qtKey, c.modifiers, QString::fromLatin1(c.text)), c.code) << c.qtKey;
 }
 
-class FakeLoginHost final : public LoginHost
-{
-public:
-    bool offline() const override { return false; }
-    bool ipLink() const override { return false; }
-    void requestOwnRecord(const QString& code) override { requests << code; }
-    void beep() override {}
-    void operatorLoggedIn(const LoginUser&, const QString&) override {}
-    void sendRelayText(const QString&) override {}
-    void setNoAnswerTicks(int) override {}
-    void showError(const QString&) override {}
-    void dropLink() override {}
-    void closedWithoutOperator() override {}
-    QStringList requests;
-};
+
+using tolvex::testing_login::FakeLoginHost;
 
 class PasswordWindowFixture : public ::testing::Test
 {

@@ -1,5 +1,7 @@
 #include "OperatorLogin.h"
 
+#include "FakeLoginHost.h"
+
 #include "TimerService.h"
 
 #include <gtest/gtest.h>
@@ -14,39 +16,10 @@ inline void PrintTo(const QString& text, std::ostream* os)
 }
 
 using namespace tolvex;
+using tolvex::testing_login::FakeLoginHost;
 
 namespace {
 
-class FakeLoginHost final : public LoginHost
-{
-public:
-    bool offline() const override { return isOffline; }
-    bool ipLink() const override { return ip; }
-    void requestOwnRecord(const QString& code) override { requests << code; }
-    void beep() override { ++beeps; }
-    void operatorLoggedIn(const LoginUser& user, const QString& code) override
-    {
-        loggedIn = user.number;
-        loggedInCode = code;
-    }
-    void sendRelayText(const QString& text) override { relay << text; }
-    void setNoAnswerTicks(int ticks) override { noAnswerTicks = ticks; }
-    void showError(const QString& text) override { errors << text; }
-    void dropLink() override { ++dropped; }
-    void closedWithoutOperator() override { ++closedWithoutOperatorCount; }
-
-    bool isOffline = false;
-    bool ip = false;
-    QStringList requests;
-    QStringList relay;
-    QStringList errors;
-    QString loggedInCode;
-    int loggedIn = -1;
-    int beeps = 0;
-    int noAnswerTicks = 0;
-    int dropped = 0;
-    int closedWithoutOperatorCount = 0;
-};
 
 class LoginFixture : public ::testing::Test
 {
