@@ -4,8 +4,10 @@
 #include "AlarmsFeature.h"
 #include "BarFeature.h"
 #include "ConnectionFeature.h"
+#include "DiagnosticsFeature.h"
 #include "DiagnosticsLog.h"
 #include "EventsFeature.h"
+#include "ImportFeature.h"
 #include "KeypadWindow.h"
 #include "MainBar.h"
 #include "MapWindows.h"
@@ -19,6 +21,7 @@
 #include "StartupArguments.h"
 #include "SystemDataFile.h"
 #include "SystemsDialog.h"
+#include "UpdateCheckFeature.h"
 #include "UsersFeature.h"
 #include "WindowPositions.h"
 #include "Workstation.h"
@@ -101,7 +104,13 @@ Program::Program(TimerService& timers, LinkPort& port, ProgramSetup setup, Progr
     users_ = std::make_unique<UsersFeature>(context);
     maps_ = std::make_unique<MapsFeature>(context);
     events_ = std::make_unique<EventsFeature>(context);
+    update_ = std::make_unique<UpdateCheckFeature>(context);
+    importing_ = std::make_unique<ImportFeature>(context);
+    diagnostics_ = std::make_unique<DiagnosticsFeature>(context);
     features_ = {barFeature_.get(), connection_.get(), alarms_.get(), users_.get(), maps_.get(), events_.get()};
+    features_.push_back(importing_.get());
+    features_.push_back(update_.get());
+    features_.push_back(diagnostics_.get());
 
     createWindows();
     bar_ = &barFeature_->bar();
@@ -244,6 +253,7 @@ void Program::wireBarMenu()
     connect(m.maps, &QAction::triggered, this, [this] { showWindow(WindowId::Maps); });
     connect(m.exportMaps, &QAction::triggered, this, [this] { maps().exportMaps(bar_); });
     connect(m.importMaps, &QAction::triggered, this, [this] { maps().importMaps(bar_); });
+    connect(m.konfigoImport, &QAction::triggered, this, [this] { importing_->importKonfigoData(); });
     connect(m.names, &QAction::triggered, this, [this] {
         if (MenuRules::mayEditLocally(loggedInUser(), ws_->session.offline())) {
             names_->refresh();

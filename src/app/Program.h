@@ -27,8 +27,10 @@ class AlarmsFeature;
 class BarFeature;
 class ConnectionFeature;
 class ConnectionSettingsDialog;
+class DiagnosticsFeature;
 class DiagnosticsLog;
 class EventsFeature;
+class ImportFeature;
 class KeypadWindow;
 class LinkPort;
 class MainBar;
@@ -42,6 +44,7 @@ class SystemsDialog;
 class TroublesWindow;
 class UserWindow;
 class UsersFeature;
+class UpdateCheckFeature;
 class Workstation;
 struct ConnectChoice;
 
@@ -181,6 +184,9 @@ private:
     std::unique_ptr<UsersFeature> users_;
     std::unique_ptr<MapsFeature> maps_;
     std::unique_ptr<EventsFeature> events_;
+    std::unique_ptr<UpdateCheckFeature> update_;
+    std::unique_ptr<ImportFeature> importing_;
+    std::unique_ptr<DiagnosticsFeature> diagnostics_;
     std::vector<ProgramFeature*> features_;
 
     std::vector<QWidget*> windows_;

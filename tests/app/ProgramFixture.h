@@ -18,6 +18,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -98,6 +99,10 @@ protected:
         s.dialogs.beep = [this] { ++beeps; };
         s.dialogs.askText = [this](QWidget*, const QString&, const QString&) { return std::optional<QString>(newSystemName); };
         s.quit = [this] { ++quits; };
+        s.pickFileToOpen = [this](QWidget*, const FileDialogRequest& request) {
+            fileRequests.push_back(request);
+            return fileToOpen;
+        };
         s.trayAllowed = false;
         return s;
     }
@@ -150,6 +155,9 @@ protected:
     QString newSystemName = QStringLiteral("Nowy obiekt");
     int beeps = 0;
     int quits = 0;
+    // The file the file dialog answers with (nothing: cancelled), and what it was asked.
+    std::optional<QString> fileToOpen;
+    std::vector<FileDialogRequest> fileRequests;
 };
 
 } // namespace tolvex::testing_program

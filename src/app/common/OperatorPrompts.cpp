@@ -67,6 +67,14 @@ std::optional<QString> OperatorPrompts::askCode(const QString& title, bool showR
     return code;
 }
 
+std::optional<QString> OperatorPrompts::askKonfigoPassword(const QString& title)
+{
+    const bool accepted = openAndWait([&] { login_.openForCommand(title, true); }, false);
+    const QString code = login_.takeTypedCode();
+    if (!accepted || code.isEmpty()) return std::nullopt;
+    return code;
+}
+
 std::optional<int> OperatorPrompts::identify()
 {
     // Working without a connection the code is taken without the panel.

@@ -17,9 +17,10 @@ class TimerService;
 // hidden by the program as the login's state changes; here a local event loop waits for it to
 // close, so the link and the timers go on meanwhile.
 //
-// Every such prompt needs the panel: the code goes to it, or the operation after it does. Without
-// a link the prompt says so at once instead of opening, and an identification the panel leaves
-// unanswered ends with a message instead of a greyed field waiting for ever.
+// Every such prompt but the password of a programming-software file needs the panel: the code
+// goes to it, or the operation after it does. Without a link the prompt says so at once instead
+// of opening, and an identification the panel leaves unanswered ends with a message instead of a
+// greyed field waiting for ever.
 class OperatorPrompts : public QObject
 {
     Q_OBJECT
@@ -46,6 +47,10 @@ public:
     // there is no panel to carry out the operation.
     // With `showRemember` the window offers "zapamiętaj hasło".
     std::optional<QString> askCode(const QString& title, bool showRemember = false);
+    // The password of a programming-software data file, typed in the window's Konfigo variant
+    // under `title`. The file is the workstation's, not the panel's: no link is needed. Nothing
+    // when cancelled.
+    std::optional<QString> askKonfigoPassword(const QString& title);
     // The user number the panel gave for the code typed; nothing when cancelled, refused, left
     // unanswered or without a link.
     std::optional<int> identify();

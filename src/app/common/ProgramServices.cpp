@@ -31,6 +31,11 @@ ProgramServices ProgramServices::desktop()
         if (file.isEmpty()) return std::nullopt;
         return file;
     };
+    s.pickFileToOpen = [](QWidget* parent, const FileDialogRequest& request) -> std::optional<QString> {
+        const QString file = chooseFileToOpen(parent, request);
+        if (file.isEmpty()) return std::nullopt;
+        return file;
+    };
     return s;
 }
 

@@ -31,6 +31,9 @@ struct ProgramServices
     // chooser starts in the folder chosen last (the program's folder at first).
     std::function<std::optional<QString>(QWidget* parent, const QString& title)> pickFolder;
     std::function<std::optional<QString>(QWidget* parent, const QString& title, const QString& folder)> pickPicture;
+    // A file to read, chosen in the program's file dialog as the request describes; nothing when
+    // cancelled.
+    std::function<std::optional<QString>(QWidget* parent, const FileDialogRequest& request)> pickFileToOpen;
 
     static ProgramServices desktop();
 };

@@ -55,7 +55,7 @@ struct WindowEntry
 // clang-format off
 inline constexpr std::array kWindowTable{
     WindowEntry{WindowId::MainBar,            u"TForm1",         u"",                                   0,   false},
-    WindowEntry{WindowId::Diagnostics,        u"TFormTesty",     u"Testy",                              0,   false},
+    WindowEntry{WindowId::Diagnostics,        u"TFormTesty",     u"",                                   0,   false},
     WindowEntry{WindowId::Keypad,             u"TFormKeypad",    u"",                                   204, true},
     WindowEntry{WindowId::ConnectionSettings, u"TFormKonf",      u"",                                   210, true},
     WindowEntry{WindowId::Events,             u"TFormEvents",    u"Lista zdarzeń : wszystkie zdarzenia", 303, false},
@@ -79,7 +79,7 @@ inline constexpr std::array kWindowTable{
     WindowEntry{WindowId::Systems,            u"TFormPol",       u"",                                   304, false},
     WindowEntry{WindowId::RelayStatus,        u"TForm3",         u"",                                   0,   false},
     WindowEntry{WindowId::Cards,              u"TFormPxDl",      u"Karta",                              0,   false},
-    WindowEntry{WindowId::UpdateCheck,        u"TForm6",         u"Aktualizacja",                       0,   false},
+    WindowEntry{WindowId::UpdateCheck,        u"TForm6",         u"",                                   0,   false},
 };
 // clang-format on
 

@@ -86,6 +86,8 @@ public:
     // loads the selected system's settings; then the before-show handler. Showing the dialog
     // does the same.
     void prepare();
+    // The selected system's settings read again from its data file (its data was replaced).
+    void reloadSettings() { loadSettings(); }
     // "Start". Returns whether the connection was handed over and accepted.
     bool connectChosen();
     // "Konfiguracja".
