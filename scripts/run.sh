@@ -64,7 +64,13 @@ TEXT
 
 # The program runs in the background; this terminal's lines go to the simulated panel's console
 # until the program ends (without a terminal, e.g. under a script, the script just waits).
-"$bin/app/tolvex" COM3 "$system_name" &
+# "run.sh /serw" starts the service variant (the "Testy" entry), which connects with the last
+# choice of the systems dialog - the demonstration's COM3 and system.
+if [ "${1:-}" = "/serw" ]; then
+  "$bin/app/tolvex" /serw &
+else
+  "$bin/app/tolvex" COM3 "$system_name" &
+fi
 tolvex_pid=$!
 # A background program does not get the terminal's Ctrl-C: it is passed on as an ordinary close.
 trap 'kill -TERM "$tolvex_pid" 2>/dev/null || true' INT TERM

@@ -9,10 +9,12 @@
 #include "ServiceBench.h"
 #include "Workstation.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -69,6 +71,44 @@ TEST(DiagnosticsLogView, ABurstOfLinesKeepsOnlyTheNewestAndCostsOneAppendPerFlus
     rig.timers.advanceBy(DiagnosticsLogView::kFlushMs);
     EXPECT_EQ(view.shownLines().size(), 5000);
     EXPECT_EQ(view.shownLines().last(), QStringLiteral("linia 10009"));
+}
+
+// Against the program, the live log stopped following the newest lines once a line wider than
+// the view (its horizontal bar) or the cap on kept lines had moved the scroll bar's range.
+TEST(DiagnosticsLogView, TheViewFollowsTheNewestLinesUntilTheOperatorScrollsUp)
+{
+    DiagnosticsBenchRig rig;
+    rig.window.resize(500, 400);
+    rig.window.show();
+    DiagnosticsLogView& view = *rig.window.logView();
+    QScrollBar& bar = *view.verticalScrollBar();
+    const auto addAndFlush = [&](int from, int count, int width) {
+        for (int i = from; i < from + count; ++i)
+            rig.log.add(QStringLiteral("linia %1 ").arg(i) + QString(width, u'x'));
+        rig.timers.advanceBy(DiagnosticsLogView::kFlushMs);
+        QCoreApplication::processEvents();
+    };
+    addAndFlush(0, 100, 1);
+    ASSERT_GT(bar.maximum(), 0);
+    EXPECT_EQ(bar.value(), bar.maximum());
+    addAndFlush(100, 1, 400); // a line wider than the view
+    addAndFlush(101, 3, 1);
+    EXPECT_EQ(bar.value(), bar.maximum());
+    addAndFlush(104, 6000, 1); // past the kept lines
+    addAndFlush(6104, 3, 1);
+    EXPECT_EQ(bar.value(), bar.maximum());
+
+    bar.triggerAction(QAbstractSlider::SliderPageStepSub);
+    QCoreApplication::processEvents();
+    const int readingAt = bar.value();
+    addAndFlush(6107, 3, 1);
+    EXPECT_LT(bar.value(), bar.maximum()) << "the operator reading older lines is not moved";
+    EXPECT_LE(bar.value(), readingAt);
+
+    bar.triggerAction(QAbstractSlider::SliderToMaximum);
+    QCoreApplication::processEvents();
+    addAndFlush(6110, 3, 1);
+    EXPECT_EQ(bar.value(), bar.maximum());
 }
 
 TEST(DiagnosticsLogView, LinesWrittenWhileHiddenShowWhenTheWindowOpensAndClearEmptiesBoth)

@@ -19,6 +19,13 @@ DiagnosticsLogView::DiagnosticsLogView(DiagnosticsLog& log, TimerService& timers
     // Not undoable: an undo history would keep every line ever shown.
     setUndoRedoEnabled(false);
     connect(&log_, &DiagnosticsLog::lineAdded, this, &DiagnosticsLogView::take);
+    // Only the operator's own scrolling (buttons, dragging, the wheel, the keys) changes whether
+    // the view follows; the value it lands on is known once the action has been applied.
+    connect(verticalScrollBar(), &QAbstractSlider::actionTriggered, this, [this] {
+        QMetaObject::invokeMethod(
+            this, [this] { follow_ = verticalScrollBar()->value() >= verticalScrollBar()->maximum(); },
+            Qt::QueuedConnection);
+    });
     connect(&log_, &DiagnosticsLog::cleared, this, [this] {
         cancelFlush();
         pending_.clear();
@@ -73,11 +80,9 @@ void DiagnosticsLogView::flush()
     if (pending_.isEmpty()) return;
     const auto keep = static_cast<qsizetype>(log_.capacity());
     if (pending_.size() > keep) pending_.remove(0, pending_.size() - keep);
-    QScrollBar* bar = verticalScrollBar();
-    const bool atEnd = bar->value() == bar->maximum();
     appendPlainText(pending_.join(QLatin1Char('\n')));
     pending_.clear();
-    if (atEnd) bar->setValue(bar->maximum());
+    if (follow_) verticalScrollBar()->setValue(verticalScrollBar()->maximum());
 }
 
 void DiagnosticsLogView::reload()
@@ -85,6 +90,7 @@ void DiagnosticsLogView::reload()
     cancelFlush();
     pending_.clear();
     setPlainText(log_.lines().join(QLatin1Char('\n')));
+    follow_ = true;
     verticalScrollBar()->setValue(verticalScrollBar()->maximum());
 }
 

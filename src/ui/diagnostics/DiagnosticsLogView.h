@@ -40,6 +40,11 @@ private:
     DiagnosticsLog& log_;
     TimerService& timers_;
     QStringList pending_;
+    // Whether the view follows the newest line: the operator scrolling up stops it, scrolling back
+    // to the end starts it again. Kept as a choice rather than read from the scroll bar at each
+    // append, since a long line's horizontal bar or the oldest lines dropped move the bar's range
+    // after the append and would end the following for good.
+    bool follow_ = true;
     TimerId flush_ = 0;
 };
 
