@@ -7,6 +7,7 @@
 #include "DiagnosticsFeature.h"
 #include "DiagnosticsLog.h"
 #include "EventsFeature.h"
+#include "ExclusiveShutdown.h"
 #include "ImportFeature.h"
 #include "KeypadWindow.h"
 #include "MainBar.h"
@@ -30,33 +31,9 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
-#include <QProcess>
 #include <QToolButton>
 
 namespace tolvex {
-
-// ---------------------------------------------------------------------------------------------
-// Texts and pure rules
-
-QString Program::exclusiveExitQuestion()
-{
-    return QStringLiteral("UWAGA") + QStringLiteral("!!!") + QLatin1Char('\n') +
-           QStringLiteral("Zakończenie programu spowoduje wyłączenie komputera.") + QLatin1Char('\n') +
-           QStringLiteral("Kontynuować?");
-}
-
-QString Program::shutdownFailedText(const QString& command)
-{
-    return QStringLiteral("Nie udało się wyłączyć komputera poleceniem: ") + command;
-}
-
-std::optional<std::pair<QString, QStringList>> Program::splitCommand(const QString& command)
-{
-    QStringList parts = QProcess::splitCommand(command);
-    if (parts.isEmpty()) return std::nullopt;
-    const QString program = parts.takeFirst();
-    return std::make_pair(program, parts);
-}
 
 // ---------------------------------------------------------------------------------------------
 // Creation
@@ -107,10 +84,8 @@ Program::Program(TimerService& timers, LinkPort& port, ProgramSetup setup, Progr
     update_ = std::make_unique<UpdateCheckFeature>(context);
     importing_ = std::make_unique<ImportFeature>(context);
     diagnostics_ = std::make_unique<DiagnosticsFeature>(context);
-    features_ = {barFeature_.get(), connection_.get(), alarms_.get(), users_.get(), maps_.get(), events_.get()};
-    features_.push_back(importing_.get());
-    features_.push_back(update_.get());
-    features_.push_back(diagnostics_.get());
+    features_ = {barFeature_.get(), connection_.get(), alarms_.get(), users_.get(),   maps_.get(),
+                 events_.get(),     importing_.get(),  update_.get(), diagnostics_.get()};
 
     createWindows();
     bar_ = &barFeature_->bar();
@@ -478,17 +453,12 @@ bool Program::requestClose()
         // setting stays for the next start.
         bar_->setExclusive(false);
     } else if (settings_.exclusive) {
-        if (!services_.dialogs.question || !services_.dialogs.question(bar_, exclusiveExitQuestion())) return false;
+        if (!services_.dialogs.question || !services_.dialogs.question(bar_, exclusiveShutdown::question()))
+            return false;
         shutdown = true;
     }
     closeProgram();
-    if (shutdown) {
-        const auto command = splitCommand(settings_.shutdownCommand);
-        const bool started =
-            command && services_.startDetached && services_.startDetached(command->first, command->second);
-        if (!started && services_.dialogs.error)
-            services_.dialogs.error(nullptr, shutdownFailedText(settings_.shutdownCommand));
-    }
+    if (shutdown) exclusiveShutdown::run(settings_.shutdownCommand, services_);
     if (services_.quit) services_.quit();
     return true;
 }

@@ -49,10 +49,10 @@ class Workstation;
 struct ConnectChoice;
 
 // The program tolvex: every window of the run, created once at start in the window table's fixed
-// order by the feature that owns it (alarms, events, users, maps, the connection; the bar, the
-// splash, the keypad and the names windows are the program's own); the bar with its one-second
-// tick, start-up phases, menus and tray; the open system; closing. The features do their own
-// work; the program asks them.
+// order by the feature that owns it (the bar, the connection, alarms, events, users, maps, the
+// import, the update check, the diagnostics; the keypad and names windows are the program's
+// own); the one-second tick with the start-up phases; the menus' connections; the open system;
+// closing. The features do their own work; the program asks them.
 class Program : public QObject, public ProgramHost
 {
     Q_OBJECT
@@ -62,11 +62,6 @@ public:
 
     static constexpr int kIdleTickMs = 1000;
     static inline const QString kPositionKey = QStringLiteral("pos");
-    static QString exclusiveExitQuestion();
-    static QString shutdownFailedText(const QString& command);
-
-    // The shutdown command as a program and its arguments (no shell); nothing for an empty text.
-    static std::optional<std::pair<QString, QStringList>> splitCommand(const QString& command);
 
     Program(TimerService& timers, LinkPort& port, ProgramSetup setup, ProgramServices services,
             QObject* parent = nullptr);

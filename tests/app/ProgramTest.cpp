@@ -1,6 +1,7 @@
 #include "AlarmTexts.h"
 #include "ConnectionFeature.h"
 #include "EventsFeature.h"
+#include "ExclusiveShutdown.h"
 #include "ServiceOptionsDialog.h"
 #include "ProgramFixture.h"
 #include "PseudoTerminal.h"
@@ -309,7 +310,7 @@ TEST_F(ProgramFixture, ClosingInExclusiveMode)
         p.bar().close();
         EXPECT_EQ(!questions.isEmpty(), c.asked);
         if (c.asked) {
-            EXPECT_EQ(questions.first(), Program::exclusiveExitQuestion());
+            EXPECT_EQ(questions.first(), exclusiveShutdown::question());
         }
         EXPECT_EQ(p.closed(), c.closes);
         EXPECT_EQ(quits, c.closes ? 1 : 0);
@@ -318,7 +319,7 @@ TEST_F(ProgramFixture, ClosingInExclusiveMode)
             << "the mode stays set for the next start";
         program.reset();
     }
-    EXPECT_EQ(Program::exclusiveExitQuestion(),
+    EXPECT_EQ(exclusiveShutdown::question(),
               QStringLiteral("UWAGA!!!\nZakończenie programu spowoduje wyłączenie komputera.\nKontynuować?"));
 }
 
