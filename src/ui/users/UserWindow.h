@@ -137,6 +137,13 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Shared by the window's controls (UserWindowControls.cpp) and what they do.
+    static constexpr int kUserRole = Qt::UserRole;
+    static constexpr int kImageRole = Qt::UserRole + 1;
+    static constexpr int kPartitionColumns = 8;
+    static constexpr int kKeypadColumns = 16;
+    static inline const QString kDaysText = QStringLiteral("Czas istnienia użytkownika:");
+
     void buildControls();
     void rebuildTree(int previous);
     void displayUser(int user);
