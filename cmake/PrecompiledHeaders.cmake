@@ -47,6 +47,8 @@ foreach(kind core window core_test window_test)
     if(kind MATCHES "_test$")
         list(APPEND headers ${TOLVEX_PCH_TEST_HEADERS})
         target_link_libraries(${host} PRIVATE GTest::gtest)
+        # Built like the tests that reuse it (GCC takes the header only with matching options).
+        target_compile_options(${host} PRIVATE ${TOLVEX_TEST_COMPILE_OPTIONS})
     endif()
     target_precompile_headers(${host} PRIVATE ${headers})
 endforeach()

@@ -5,4 +5,4 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOLVEX_WERROR=ON \
-      -DCMAKE_UNITY_BUILD="${TOLVEX_UNITY_BUILD:-ON}" >/dev/null
+      -DCMAKE_UNITY_BUILD="${TOLVEX_UNITY_BUILD:-ON}" -DTOLVEX_TEST_COMPILE_OPTIONS="-O1;-g1" >/dev/null

@@ -9,6 +9,8 @@ packages=(
   qt6-tools-dev-tools qt6-l10n-tools qt6-translations-l10n qt6-qpa-plugins libqt6opengl6-dev
   libssl-dev libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth fonts-dejavu-core poppler-utils
+  mosquitto mosquitto-clients libmosquitto-dev
+  dpkg-dev lintian
 )
 
 missing=()
