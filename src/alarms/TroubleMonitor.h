@@ -67,6 +67,8 @@ public:
     // The panel answered the clearing command: no more clearing polls.
     void clearingAnswered() { clearCounter_ = 0; }
     int clearingCounter() const { return clearCounter_; }
+    // The modem link's online exchange counts the clearing turns in the same counter.
+    void setClearingCounter(int counter) { clearCounter_ = counter; }
     // The modem link's online exchange carries the clearing instead of the polls: the same turn
     // rule, the message queued in the keypad slot. Returns the message to carry, when it is due.
     std::optional<LinkMessage> nextModemClearing();

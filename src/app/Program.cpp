@@ -13,7 +13,9 @@
 #include "MainBar.h"
 #include "MapWindows.h"
 #include "MapsFeature.h"
+#include "MqttFeature.h"
 #include "MenuRules.h"
+#include "ModemFeature.h"
 #include "NamesWindow.h"
 #include "OperatorPrompts.h"
 #include "PlaceholderWindow.h"
@@ -84,8 +86,12 @@ Program::Program(TimerService& timers, LinkPort& port, ProgramSetup setup, Progr
     update_ = std::make_unique<UpdateCheckFeature>(context);
     importing_ = std::make_unique<ImportFeature>(context);
     diagnostics_ = std::make_unique<DiagnosticsFeature>(context);
+    modem_ = std::make_unique<ModemFeature>(context);
     features_ = {barFeature_.get(), connection_.get(), alarms_.get(), users_.get(),   maps_.get(),
                  events_.get(),     importing_.get(),  update_.get(), diagnostics_.get()};
+    features_.push_back(modem_.get());
+    mqtt_ = std::make_unique<MqttFeature>(context);
+    features_.push_back(mqtt_.get());
 
     createWindows();
     bar_ = &barFeature_->bar();
@@ -251,6 +257,10 @@ void Program::wireWorkstation()
     connect(ws_.get(), &Workstation::errorRaised, this, [this](const QString& text) { workstationErrors_ << text; });
     connect(ws_.get(), &Workstation::beepRequested, this, [this] { beepPending_ = true; });
     connect(events_.get(), &EventsFeature::alarmTextsChanged, alarms_.get(), &AlarmsFeature::alarmTextsChanged);
+    // The systems dialog's "Modem" and the other links reach the modem link through its feature.
+    connection_->setModemLink({[this] { return modem_->windowActive(); }, [this] { modem_->showCallWindow(); },
+                               [this] { return modem_->connectModem(); }, [this] { modem_->endModemLink(); }});
+    modem_->setSystemsDialogOpener([this] { showSystemsDialog(); });
 }
 
 // ---------------------------------------------------------------------------------------------

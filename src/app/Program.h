@@ -36,6 +36,8 @@ class LinkPort;
 class MainBar;
 class MapWindows;
 class MapsFeature;
+class MqttFeature;
+class ModemFeature;
 class NamesWindow;
 class OperatorPrompts;
 class PasswordWindow;
@@ -139,6 +141,7 @@ public:
     UserWindow& userWindow() const;
     ConnectionFeature& connection() const { return *connection_; }
     EventsFeature& events() const { return *events_; }
+    ModemFeature& modem() const { return *modem_; }
 
     // The connect action the systems dialog calls on "Start".
     bool connectTo(const ConnectChoice& choice);
@@ -182,6 +185,8 @@ private:
     std::unique_ptr<UpdateCheckFeature> update_;
     std::unique_ptr<ImportFeature> importing_;
     std::unique_ptr<DiagnosticsFeature> diagnostics_;
+    std::unique_ptr<MqttFeature> mqtt_;
+    std::unique_ptr<ModemFeature> modem_;
     std::vector<ProgramFeature*> features_;
 
     std::vector<QWidget*> windows_;

@@ -5,6 +5,8 @@
 #include "EventArchive.h"
 #include "EventCsv.h"
 #include "EventTextLibrary.h"
+#include "HeadlessBridge.h"
+#include "LanguageSwitch.h"
 #include "Program.h"
 #include "ProgramHelp.h"
 #include "ProgramOptions.h"
@@ -76,6 +78,17 @@ int exportEvents(const ProgramOptions& options)
 
 int main(int argc, char* argv[])
 {
+    // --headless SYSTEM: the MQTT bridge of one system, without a window or a display.
+    if (argc >= 2 && QString::fromLocal8Bit(argv[1]) == HeadlessBridge::kOption) {
+        const QCoreApplication app(argc, argv);
+        QCoreApplication::setOrganizationName(QStringLiteral("Korda"));
+        QCoreApplication::setApplicationName(QStringLiteral("Tolvex"));
+        if (argc != 3) {
+            std::fprintf(stderr, "Użycie: tolvex --headless SYSTEM\n");
+            return HeadlessBridge::kSettingsError;
+        }
+        return HeadlessBridge::run(QString::fromLocal8Bit(argv[2]));
+    }
     if (exportRequested(argc, argv)) {
         const QCoreApplication app(argc, argv);
         const ProgramOptions options = ProgramOptions::take(QCoreApplication::arguments().mid(1));
@@ -90,8 +103,15 @@ int main(int argc, char* argv[])
     // Every text the operator reads is Polish, the desktop's own dialogs (files, printing) and the
     // dates of printouts included, whatever language the desktop runs in.
     QLocale::setDefault(QLocale(QLocale::Polish, QLocale::Poland));
+    // A translated edition: the installer set the language switch of this program, and its texts
+    // come from the language module beside it (Russian, with Qt's own Russian texts), installed
+    // before any window exists.
+    QTranslator moduleTexts;
+    const QString module = LanguageSwitch::loadModule(moduleTexts, QCoreApplication::applicationFilePath());
+    if (!module.isEmpty()) QApplication::installTranslator(&moduleTexts);
     QTranslator qtTexts;
-    if (qtTexts.load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
+    const QLocale qtLanguage = module.isEmpty() ? QLocale() : QLocale(QLocale::Russian, QLocale::Russia);
+    if (qtTexts.load(qtLanguage, QStringLiteral("qtbase"), QStringLiteral("_"),
                      QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(&qtTexts);
     QApplication::setOrganizationName(QStringLiteral("Korda"));
@@ -135,6 +155,8 @@ int main(int argc, char* argv[])
                 logFile->flush();
             });
     }
+
+    if (!module.isEmpty()) program.log().add(QStringLiteral("Moduł językowy: ") + module);
 
     StopSignals stopSignals;
     QObject::connect(&stopSignals, &StopSignals::stopRequested, &program,

@@ -3,6 +3,7 @@
 #include "ByteText.h"
 
 #include <algorithm>
+#include <string_view>
 
 namespace tolvex {
 
@@ -25,6 +26,17 @@ constexpr int kMaxScanPasses = 4 * static_cast<int>(KeypadRing::kSize);
 bool needsSlowStart(std::uint8_t command)
 {
     return command == 4 || (command >= 96 && command <= 103);
+}
+
+constexpr std::string_view kNoCarrier = "\r\nNO CARR";
+
+// The held bytes end with the first two or more characters of text, but not all of it.
+bool endsInBeginningOf(std::span<const std::uint8_t> held, std::string_view text)
+{
+    for (std::size_t n = 2; n < text.size() && n <= held.size(); ++n) {
+        if (std::equal(held.end() - static_cast<std::ptrdiff_t>(n), held.end(), text.begin())) return true;
+    }
+    return false;
 }
 
 // The memory blocks a reading asks for one at a time (80 to 83, 86); the event reader's route
@@ -178,11 +190,33 @@ void LinkSession::writerAfterCommandDelay()
 
 void LinkSession::writerWrite()
 {
-    if (!port_.isOpen() || slotSize_ == 0) return;
+    if (!port_.isOpen() || slotSize_ == 0 || lineHeld_) return;
     startResponseTimer();
     port_.write(slot_.data(), static_cast<int>(slotSize_));
     slotSize_ = 0;
     if (transport_->pacedByKeypad()) keypadBusy_ = 2;
+}
+
+void LinkSession::holdLine(bool held)
+{
+    lineHeld_ = held;
+    if (!held && slotSize_ != 0) signalWriter();
+}
+
+bool LinkSession::writeLine(std::span<const std::uint8_t> bytes)
+{
+    if (!port_.isOpen() || bytes.empty()) return false;
+    return port_.write(bytes.data(), static_cast<int>(bytes.size())) == static_cast<int>(bytes.size());
+}
+
+void LinkSession::setLineDtr(bool on)
+{
+    if (port_.isOpen()) port_.setDTR(on ? 1 : 0);
+}
+
+void LinkSession::purgeLineInput()
+{
+    if (port_.isOpen()) port_.purgeInput();
 }
 
 void LinkSession::cancelWriter()
@@ -468,6 +502,7 @@ void LinkSession::deliver(LinkMessage message, int bodyLengthOfMessage)
     }
     bodyLength_ = bodyLengthOfMessage;
     const std::uint8_t code = message.command();
+    const std::uint64_t sendsBefore = sendCount_;
     const LinkRoute route =
         routeFor(code, RouteContext{bodyLengthOfMessage, linkState_, !eventAutoRead_ && firstStageDone_});
     if (route == LinkRoute::Unrouted) {
@@ -481,8 +516,10 @@ void LinkSession::deliver(LinkMessage message, int bodyLengthOfMessage)
         else if (handler)
             handler(message, bodyLengthOfMessage);
     }
-    // Over the modem every answer is followed by the next poll.
-    if (modemLink()) askKeypad();
+    // Over the modem every answer is followed by the next poll - unless its handler has just
+    // asked the next thing itself: the send slot holds one message, and the poll would take the
+    // place of that request, which then waited for its time-out.
+    if (modemLink() && sendCount_ == sendsBefore) askKeypad();
     Q_EMIT traffic();
 }
 
@@ -508,10 +545,13 @@ void LinkSession::modemDispatch()
         return;
     }
     if (buffer.count() <= 4) return;
-    if (buffer.contains("\r\nNO CARR")) {
+    if (buffer.contains(kNoCarrier)) {
         call(modemHooks_.carrierLost);
         return;
     }
+    // The modem's report arrives in pieces at the line's pace; looking for a frame start now
+    // would cut its beginning off and it would never be recognised.
+    if (endsInBeginningOf(buffer.bytes(), kNoCarrier)) return;
     if (!buffer.alignOnFrameStart() || buffer.count() < kModemFrameMinimum) return;
     if (buffer.count() > kModemFrameMinimum) {
         using namespace std::string_view_literals;
@@ -617,6 +657,7 @@ void LinkSession::closePort(PortSettingsRecord& record)
     cancelProbes();
     cancelWriter();
     slotSize_ = 0;
+    lineHeld_ = false;
     heldRequest_.reset();
     port_.close();
     record.open = false;

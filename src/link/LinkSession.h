@@ -171,6 +171,8 @@ public:
     // fall back to askKeypad. The handler of LinkState Online is the modem link's online poll.
     void setRepeatHandler(LinkState state, Action handler);
     void setModemHooks(ModemHooks hooks) { modemHooks_ = std::move(hooks); }
+    // The hooks set so far: the modem dialogue and the frame handlers set their own parts.
+    const ModemHooks& modemHooks() const { return modemHooks_; }
 
     // ---- Sending ----
     // Frames the message for the active link and hands it to its transport. False when nothing
@@ -179,11 +181,24 @@ public:
     // A ready frame (a ModemFrame a feature built itself) into the send slot, unchanged.
     bool sendRaw(std::span<const std::uint8_t> bytes);
     bool sendSlotEmpty() const { return slotSize_ == 0; }
+    // Messages and frames handed to the transport so far.
+    std::uint64_t sendCount() const { return sendCount_; }
 
     // Command queued for askKeypad (one message at a time; a new one replaces it).
     void queueCommand(const LinkMessage& message) { pendingCommand_ = message; }
     const std::optional<LinkMessage>& pendingCommand() const { return pendingCommand_; }
     void clearPendingCommand() { pendingCommand_.reset(); }
+
+    // ---- The modem line, for the modem dialogue's hang-up ----
+    // While the line is held the writer keeps the send slot: the hang-up's escape sequence owns
+    // the line, and whatever was asked for meanwhile goes out when it is released.
+    void holdLine(bool held);
+    bool lineHeld() const { return lineHeld_; }
+    // Writes straight to the port, past the send slot and without the response timer (the
+    // hang-up times "+++" and "ATH" itself). False when the port is closed.
+    bool writeLine(std::span<const std::uint8_t> bytes);
+    void setLineDtr(bool on);
+    void purgeLineInput();
 
     // ---- Response timer ----
     void stopResponseTimer();
@@ -319,6 +334,7 @@ private:
     TimerId writerRun_ = 0;
     TimerId writerDelay_ = 0;
     std::array<TimerId, 2> probes_{};
+    bool lineHeld_ = false;
 
     KeypadRing ring_;
     ModemReceiveBuffer modemBuffer_;

@@ -57,6 +57,11 @@ bool ModemTransport::send(const LinkMessage& message)
 {
     // In the modem dialogue the "message" is an AT command or a dialogue frame, written as is.
     if (session_.linkState_ == LinkState::Modem) return session_.fillSlot(message.bytes());
+    // The answer comes in an "ol" frame, which the dispatcher hands to the online exchange only
+    // in the states from Online on; a request that sets no state of its own (a command, the
+    // card ownership) would otherwise have its answer dropped as unexpected.
+    if (session_.linkState_ == LinkState::Stop || session_.linkState_ == LinkState::Success)
+        session_.linkState_ = LinkState::Online;
     session_.modemBuffer_.clear();
     const ModemFrame frame = buildModemFrame("OL", 0, message.bytes(), computerIdentifier_,
                                              static_cast<std::uint8_t>(session_.timers_.nowMs() & 0xFF), scrambler_);

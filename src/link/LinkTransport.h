@@ -92,6 +92,8 @@ private:
 class ModemTransport final : public LinkTransport
 {
 public:
+    static constexpr int kSilenceModulus = 16;
+
     explicit ModemTransport(LinkSession& session) : session_(session) {}
     LinkKind kind() const override { return LinkKind::Modem; }
     bool send(const LinkMessage& message) override;
@@ -111,7 +113,7 @@ public:
     // Response time-outs in the dialogue (the modem link counts them modulo 16); a frame that
     // begins to arrive clears it.
     int silence() const { return silence_; }
-    void countSilence() { ++silence_; }
+    void countSilence() { silence_ = (silence_ + 1) % kSilenceModulus; }
     void clearSilence() { silence_ = 0; }
     // Response time-outs since the last user operation.
     int userRetries() const { return userRetries_; }

@@ -266,7 +266,14 @@ void OnlineExchange::onOnlineFrame()
         return;
     }
 
+    const std::uint64_t sendsBefore = link_.sendCount();
     if (!dispatchWrapped(payload)) return;
+    if (link_.sendCount() != sendsBefore) {
+        // The message's owner asked the next thing itself.
+        link_.dropReceived(consumed);
+        link_.startResponseTimer();
+        return;
+    }
     if (mayContinue) {
         if (link_.linkState() != LinkState::Online) {
             // The repeat of the current state's request empties the buffer itself.

@@ -61,6 +61,11 @@ public:
 
     // A line for the diagnostics log.
     virtual void log(const QString& line) = 0;
+
+    // Requests handed to the writer so far, so that a handler's own request is not followed by
+    // the exchange's next one in the same turn (the send slot keeps only the last). A link that
+    // does not count answers 0 throughout.
+    virtual std::uint64_t sendCount() const { return 0; }
 };
 
 } // namespace tolvex

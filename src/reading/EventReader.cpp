@@ -494,7 +494,14 @@ void EventReader::onModemReadFrame()
         going = takeBlock(ns, nb + static_cast<int>(f) - 1, data, true);
     }
     buffer.clear();
-    if (going) afterAnswer();
+    if (going) {
+        afterAnswer();
+    } else if (!progress_.running) {
+        // This answer ended the pass: the online polling resumes at once, as after any other
+        // answer, instead of when the response time has run out.
+        session_.askKeypad();
+        return;
+    }
     session_.startResponseTimer();
 }
 

@@ -27,7 +27,7 @@ Workstation::Workstation(TimerService& timerService, DiagnosticsLog& diagnostics
       userReading(userProtocol, users, model, commandLink, log),
       blocks(model, session, timers, log), keypad(timers, model, live, log, *this), login(timers, *this),
       driver(session, *static_cast<ConnectionHost*>(this)), troubles(model, live, commandLink, log),
-      events(model, session, timers, log)
+      events(model, session, timers, log), onlineLink(session, log), online(model, live, onlineLink, timers)
 {
     session.setRouteHandler(LinkRoute::StateMessages,
                             [this](const LinkMessage& m, int bodyLength) { live.onStateMessage(m, bodyLength); });
@@ -119,6 +119,7 @@ Workstation::Workstation(TimerService& timerService, DiagnosticsLog& diagnostics
         if (login.shown())
             login.escape();
     });
+    wireModemSession();
 }
 
 Workstation::~Workstation() = default;
@@ -166,6 +167,11 @@ bool Workstation::passwordWindowShowing() const
 bool Workstation::tcpClientRunning() const
 {
     return relay.clientRunning();
+}
+
+bool Workstation::modemPortOpen() const
+{
+    return session.modemPort().open;
 }
 
 int Workstation::areaCount() const
@@ -317,6 +323,15 @@ bool Workstation::connectKeypad(const QString& portName, const std::optional<QSt
     tick_.emplace(timers, 1000, [this] { tick(); });
     tick_->start();
     return true;
+}
+
+void Workstation::connectModem()
+{
+    relay.stop();
+    prepareConnection(std::nullopt);
+    session.useModemLink();
+    tick_.emplace(timers, 1000, [this] { tick(); });
+    tick_->start();
 }
 
 bool Workstation::connectRelay(const RelaySettings& settings, const std::optional<QString>& password)

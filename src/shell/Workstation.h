@@ -7,8 +7,10 @@
 #include "KeypadHost.h"
 #include "LiveState.h"
 #include "LoginHost.h"
+#include "OnlineExchange.h"
 #include "OperatorLogin.h"
 #include "SessionCommandLink.h"
+#include "SessionOnlineLink.h"
 #include "RelaySettings.h"
 #include "SystemModel.h"
 #include "LinkSession.h"
@@ -60,6 +62,9 @@ public:
     // probe for the module; `relay` keeps a client connected, retrying every 3 s. A password is
     // submitted as for connectKeypad.
     bool connectRelay(const RelaySettings& settings, const std::optional<QString>& password = std::nullopt);
+    // The modem link's port is open and its dialogue begins: the connection starts over and the
+    // one-second step runs, so the login follows once the panel accepts the call.
+    void connectModem();
     // Stops the TCP/IP client and its retry timer and clears the status lines; the session's
     // ipLink stays as it is (the next connect chooses the link).
     void stopRelay();
@@ -75,6 +80,8 @@ public:
     // The systems dialog is on screen: the password window waits until it closes, so the
     // operator never gets a login prompt over the choice of system.
     void setSystemsDialogShowing(std::function<bool()> showing) { systemsDialogShowing_ = std::move(showing); }
+    // The troubles window is on screen: over the modem the trouble records are polled only then.
+    void setTroublesWindowShowing(std::function<bool()> showing) { troublesWindowShowing_ = std::move(showing); }
 
     // The password window was answered: the operator typed a code and pressed OK.
     void submitCode(const QString& code);
@@ -109,6 +116,10 @@ public:
     TroubleMonitor troubles;
     // The panel's event ring into the event table and the archive "Std.nev".
     EventReader events;
+    // The modem link's live state: "OL" polls and their "ol" answers, which also carry the
+    // panel's messages to the parts above.
+    SessionOnlineLink onlineLink;
+    OnlineExchange online;
 
     // The event list's "Zatrzymaj autom. odświeżanie": new-event notifications start no pass.
     void setAutoRefreshStopped(bool on) { autoRefreshStopped_ = on; }
@@ -136,6 +147,8 @@ private:
     void forgetConnection();
     void tick();
     void dropTheLink();
+    void wireModemSession();
+    void takeShortAnswer();
 
     // BlockReaderHost
     int operatorNumber() const override;
@@ -148,6 +161,7 @@ private:
     bool systemsDialogShowing() const override;
     bool passwordWindowShowing() const override;
     bool tcpClientRunning() const override;
+    bool modemPortOpen() const override;
     int areaCount() const override;
     int selectedUser() const override;
     bool userRecordNeedsRead(int user) const override;
@@ -196,6 +210,7 @@ private:
 
     QString systemFolder_;
     std::function<bool()> systemsDialogShowing_;
+    std::function<bool()> troublesWindowShowing_;
     QString connectionText_;
     bool linkDropped_ = false;
     bool troublesPresent_ = false;

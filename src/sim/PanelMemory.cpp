@@ -216,6 +216,19 @@ LinkMessage blockAnswerMessage(std::uint8_t bank, std::uint16_t address, std::sp
     return m;
 }
 
+std::array<std::uint8_t, 5> PanelMemory::identifierAt(std::uint32_t address) const
+{
+    std::array<std::uint8_t, 5> id{};
+    for (std::uint32_t i = 0; i < id.size(); ++i)
+        id[i] = model_.byteAt(address + i);
+    return id;
+}
+
+void PanelMemory::setComputerIdentifier(const std::array<std::uint8_t, 5>& identifier)
+{
+    std::ranges::copy(identifier, model_.image().begin() + layout().computerIdentifier);
+}
+
 LinkMessage PanelMemory::blockAnswer(int block, std::uint8_t bank, std::uint16_t address) const
 {
     const auto b = std::clamp(block, 0, int(kBlockCount) - 1);

@@ -58,9 +58,19 @@ public:
     LinkMessage keypadSettingsMessage() const;
     int language() const { return language_; }
 
+    // The panel's communication identifier, and the workstation's that it accepts over the
+    // modem (the start request carries all five bytes, the other requests the last three).
+    std::array<std::uint8_t, 5> commIdentifier() const { return identifierAt(layout().commIdentifier); }
+    std::array<std::uint8_t, 5> computerIdentifier() const
+    {
+        return identifierAt(layout().computerIdentifier);
+    }
+    void setComputerIdentifier(const std::array<std::uint8_t, 5>& identifier);
+
 private:
     void placeNames();
     void placeConfiguration(const std::array<std::uint8_t, 5>& commIdentifier);
+    std::array<std::uint8_t, 5> identifierAt(std::uint32_t address) const;
 
     SystemModel model_;
     int language_ = 0;

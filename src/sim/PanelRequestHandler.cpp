@@ -87,14 +87,19 @@ LinkMessage PanelRequestHandler::blockRead(const LinkMessage& r)
     const PanelUsers::Operator op = users_.identify(digitsOfPackedCode(r.bytes().subspan(1, 4)));
     if (op.user == nullptr) return resultAnswer(kBlockRead, op.result);
     const auto address = static_cast<std::uint16_t>(r.byte(5) | (r.byte(6) << 8));
-    const std::uint8_t bank = r.byte(7);
+    if (auto answer = readBlock(r.byte(7), address)) return *answer;
+    return resultAnswer(kBlockRead, panelResult::kBadParameters);
+}
+
+std::optional<LinkMessage> PanelRequestHandler::readBlock(std::uint8_t bank, std::uint16_t address)
+{
     // Statuses that have waited long enough become final, and the clock of the head block is
     // brought up to date, before anything is read.
     events_.settle();
     if (const auto ring = events_.ringBlock(bank, address)) ++eventBlockReads_[*ring];
     if (auto answer = events_.blockAnswer(bank, address)) return *answer;
     const auto block = memory_.blockFor(bank, address);
-    if (!block) return resultAnswer(kBlockRead, panelResult::kBadParameters);
+    if (!block) return std::nullopt;
     ++blockReads_[*block];
     return memory_.blockAnswer(*block, bank, address);
 }

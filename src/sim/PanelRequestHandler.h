@@ -13,6 +13,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <vector>
 
 namespace tolvex {
@@ -54,6 +55,11 @@ public:
     // The answers to one checked message from the workstation, in the order they are sent; empty
     // for a message the panel does not answer.
     std::vector<LinkMessage> handle(const LinkMessage& request);
+
+    // A block of the configuration or event memory as the block read answers it (bank and
+    // bank-relative address as in "U"), without the operator checks; nothing when the bank and
+    // address are not the panel's memory. The modem link's "RD" reads through here.
+    std::optional<LinkMessage> readBlock(std::uint8_t bank, std::uint16_t address);
 
     PanelMemory& memory() { return memory_; }
     const PanelMemory& memory() const { return memory_; }

@@ -1,8 +1,12 @@
 #include "PanelSimArguments.h"
 
+#include "ModemCommand.h"
 #include "PanelCommand.h"
 
 #include <QCommandLineParser>
+#include <QRegularExpression>
+
+#include <algorithm>
 
 namespace tolvex {
 
@@ -33,6 +37,23 @@ constexpr Option kOptions[] = {
     {"lanbo-key", "text", "The module's access key (12 characters are used). Default Q7W2E9R4T6Y1."},
     {"lanbo-version", "X.YZ", "The module version in its greeting. Default 1.02."},
     {"lanbo-not-ready", nullptr, "The module reports the panel not ready and lets every client go."},
+    {"modem", nullptr,
+     "Serve the panel's telephone modem on the pseudo-terminal instead of its keypad: a Hayes-style "
+     "modem (AT commands, ATD to CONNECT, RING on \"call\") and behind its connection the modem "
+     "link's frames. --listen and --lanbo still serve the keypad."},
+    {"modem-speed", "bps", "The modem line's speed, 300..115200 bit/s, also in CONNECT. Default 2400."},
+    {"modem-connect-delay", "ms",
+     "From the dial (or ATA) to CONNECT or the line's other outcome, 0..600000 ms. Default 2000."},
+    {"modem-line", "condition",
+     "What a dial meets: ok, busy, nodialtone, noanswer or nocarrier (console \"line\"). Default ok."},
+    {"callback", nullptr,
+     "The panel answers the workstation's start request with \"sd\", hangs up and calls back."},
+    {"panel-id", "hex10",
+     "The panel's communication identifier, 10 hexadecimal digits. Default 0000000000 (a new "
+     "system's)."},
+    {"computer-id", "hex10",
+     "The workstation's identifier the panel accepts over the modem, 10 hexadecimal digits. "
+     "Default 0000000000 (a new system's)."},
     {"basic-only", nullptr, "An old keypad that knows only the basic framing."},
     {"old-panel", nullptr, "An older panel model that identifies itself with the 5-character form."},
     {"wrong-identifier", nullptr, "A communication identifier that a fresh system does not match."},
@@ -76,7 +97,40 @@ std::optional<PanelType> panelTypeFrom(const QString& text)
     return std::nullopt;
 }
 
+// Ten hexadecimal digits as five bytes.
+std::optional<std::array<std::uint8_t, 5>> identifierFrom(const QString& text)
+{
+    static const QRegularExpression kForm(QStringLiteral("^[0-9A-Fa-f]{10}$"));
+    if (!kForm.match(text).hasMatch()) return std::nullopt;
+    const QByteArray bytes = QByteArray::fromHex(text.toLatin1());
+    std::array<std::uint8_t, 5> id{};
+    std::copy(bytes.begin(), bytes.end(), id.begin());
+    return id;
+}
+
+std::optional<int> numberIn(const QCommandLineParser& parser, const char* name, int low, int high)
+{
+    bool ok = false;
+    const int n = parser.value(QString::fromLatin1(name)).toInt(&ok);
+    if (!ok || n < low || n > high) return std::nullopt;
+    return n;
+}
+
 } // namespace
+
+std::optional<LineCondition> lineConditionFrom(QStringView text)
+{
+    static const std::pair<const char16_t*, LineCondition> kConditions[] = {
+        {u"ok", LineCondition::ok},
+        {u"busy", LineCondition::busy},
+        {u"nodialtone", LineCondition::noDialTone},
+        {u"noanswer", LineCondition::noAnswer},
+        {u"nocarrier", LineCondition::noCarrier},
+    };
+    for (const auto& [name, condition] : kConditions)
+        if (text == QStringView(name)) return condition;
+    return std::nullopt;
+}
 
 QString panelSimUsersHelp()
 {
@@ -96,6 +150,7 @@ QString panelSimHelp()
     addOptions(parser);
     return parser.helpText() + panelSimUsersHelp() +
            QStringLiteral("\nOn standard input (unless --no-stdin):\n") + panelCommandHelp() +
+           modemCommandHelp() +
            QStringLiteral("\nThe program ends on \"quit\", at the end of standard input, on SIGTERM and on "
                           "SIGINT.\n");
 }
@@ -194,14 +249,51 @@ PanelSimParse parsePanelSimArguments(const QStringList& arguments)
         }
         a.panel.eventPendingSeconds = n;
     }
+    if (parser.isSet(QStringLiteral("modem-speed"))) {
+        const auto n = numberIn(parser, "modem-speed", 300, 115200);
+        if (!n) {
+            result.error = QStringLiteral("--modem-speed needs bit/s 300..115200");
+            return result;
+        }
+        a.modemOptions.bitsPerSecond = *n;
+    }
+    if (parser.isSet(QStringLiteral("modem-connect-delay"))) {
+        const auto n = numberIn(parser, "modem-connect-delay", 0, 600000);
+        if (!n) {
+            result.error = QStringLiteral("--modem-connect-delay needs milliseconds 0..600000");
+            return result;
+        }
+        a.modemOptions.connectDelayMs = *n;
+    }
+    if (parser.isSet(QStringLiteral("modem-line"))) {
+        const auto c = lineConditionFrom(parser.value(QStringLiteral("modem-line")));
+        if (!c) {
+            result.error = QStringLiteral("--modem-line must be ok, busy, nodialtone, noanswer or nocarrier");
+            return result;
+        }
+        a.modemOptions.line = *c;
+    }
+    for (const auto& [name, target] : {std::pair{"panel-id", &a.panel.commIdentifier},
+                                       std::pair{"computer-id", &a.panel.computerIdentifier}}) {
+        if (!parser.isSet(QString::fromLatin1(name))) continue;
+        const auto id = identifierFrom(parser.value(QString::fromLatin1(name)));
+        if (!id) {
+            result.error = QStringLiteral("--%1 needs 10 hexadecimal digits").arg(QString::fromLatin1(name));
+            return result;
+        }
+        *target = *id;
+    }
+    a.modem = parser.isSet(QStringLiteral("modem"));
+    a.callBack = parser.isSet(QStringLiteral("callback"));
     a.panel.eventRingWrapped = parser.isSet(QStringLiteral("wrap"));
     a.panel.eventNotifications = !parser.isSet(QStringLiteral("no-event-notify"));
     a.lanbo.notReady = parser.isSet(QStringLiteral("lanbo-not-ready"));
-    a.pty = parser.isSet(QStringLiteral("pty")) || (!a.listenPort && !a.lanboPort);
+    a.pty = !a.modem && (parser.isSet(QStringLiteral("pty")) || (!a.listenPort && !a.lanboPort));
     a.panel.keypad.extendedFraming = !parser.isSet(QStringLiteral("basic-only"));
     a.panel.olderPanel = parser.isSet(QStringLiteral("old-panel"));
     a.panel.serviceBlocked = parser.isSet(QStringLiteral("service-blocked"));
-    if (parser.isSet(QStringLiteral("wrong-identifier"))) a.panel.commIdentifier = kForeignCommIdentifier;
+    if (parser.isSet(QStringLiteral("wrong-identifier")) && !parser.isSet(QStringLiteral("panel-id")))
+        a.panel.commIdentifier = kForeignCommIdentifier;
     a.readStdin = !parser.isSet(QStringLiteral("no-stdin"));
     return result;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "HayesModem.h"
 #include "LanboEndpoint.h"
 #include "SimulatedPanel.h"
 
@@ -20,6 +21,11 @@ struct PanelSimArguments
     // Serve as the Ethernet module Lanbo on this TCP port.
     std::optional<std::uint16_t> lanboPort;
     LanboOptions lanbo;
+    // Serve the panel's telephone modem on the pseudo-terminal instead of its keypad.
+    bool modem = false;
+    HayesModemOptions modemOptions;
+    // The panel answers a start request "sd" and calls the workstation back.
+    bool callBack = false;
     bool readStdin = true;
     bool help = false;
 };
@@ -31,8 +37,12 @@ struct PanelSimParse
 };
 
 // Parses the arguments (the program name first, as QCoreApplication::arguments() gives them).
-// Without --pty, --listen and --lanbo the panel serves a pseudo-terminal.
+// Without --pty, --listen and --lanbo the panel serves a pseudo-terminal. With --modem the
+// pseudo-terminal carries the modem (--pty may be given as well).
 PanelSimParse parsePanelSimArguments(const QStringList& arguments);
+
+// "ok", "busy", "nodialtone", "noanswer", "nocarrier".
+std::optional<LineCondition> lineConditionFrom(QStringView text);
 
 // The --help text: options, what is printed on standard output, and the console commands.
 QString panelSimHelp();

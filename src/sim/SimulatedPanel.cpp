@@ -47,6 +47,7 @@ SimulatedPanel::SimulatedPanel(TimerService& timers, PanelOptions options, QObje
       ticker_(timers, std::max(1, options_.tickMs), [this] { tick(); })
 {
     requests_.users().setServiceBlocked(options_.serviceBlocked);
+    requests_.memory().setComputerIdentifier(options_.computerIdentifier);
     PanelEvents& events = requests_.events();
     events.setPendingDelay(options_.eventPendingSeconds);
     events.setNotifications(options_.eventNotifications);
@@ -105,24 +106,34 @@ void SimulatedPanel::onFrame(const ProgramFrame& frame)
     ++received_[m.command()];
     Q_EMIT messageReceived(m, frame.extended);
 
-    if (m.command() == kIdentificationRequest && m.size() == 1) {
-        LinkMessage answer(kIdentification);
-        if (options_.olderPanel) {
-            const QByteArray v = options_.olderPanelVersion.leftJustified(kShortIdentification, '0', true);
-            answer.append(
-                std::span(reinterpret_cast<const std::uint8_t*>(v.constData()), kShortIdentification));
-        } else {
-            const QByteArray id = identification();
-            answer.append(
-                std::span(reinterpret_cast<const std::uint8_t*>(id.constData()), std::size_t(id.size())));
-        }
-        answers_.push_back({answer, false});
-    } else if (frame.extended && std::ranges::equal(m.bytes(), kKeypadVersionProbe)) {
+    if (frame.extended && std::ranges::equal(m.bytes(), kKeypadVersionProbe)) {
         answers_.push_back({LinkMessage(kKeypadVersion, options_.keypad.version), true});
-    } else {
-        for (const LinkMessage& answer : requests_.handle(m))
-            answers_.push_back({answer, false});
+        return;
     }
+    for (const LinkMessage& answer : answersTo(m))
+        answers_.push_back({answer, false});
+}
+
+std::vector<LinkMessage> SimulatedPanel::answerCarried(const LinkMessage& message)
+{
+    ++received_[message.command()];
+    Q_EMIT messageReceived(message, false);
+    return answersTo(message);
+}
+
+std::vector<LinkMessage> SimulatedPanel::answersTo(const LinkMessage& m)
+{
+    if (m.command() != kIdentificationRequest || m.size() != 1) return requests_.handle(m);
+    LinkMessage answer(kIdentification);
+    if (options_.olderPanel) {
+        const QByteArray v = options_.olderPanelVersion.leftJustified(kShortIdentification, '0', true);
+        answer.append(std::span(reinterpret_cast<const std::uint8_t*>(v.constData()), kShortIdentification));
+    } else {
+        const QByteArray id = identification();
+        answer.append(
+            std::span(reinterpret_cast<const std::uint8_t*>(id.constData()), std::size_t(id.size())));
+    }
+    return {answer};
 }
 
 LinkMessage SimulatedPanel::nextMessage()

@@ -18,6 +18,7 @@
 #include <deque>
 #include <map>
 #include <span>
+#include <vector>
 
 namespace tolvex {
 
@@ -49,6 +50,9 @@ struct PanelOptions
     QByteArray olderPanelVersion = QByteArrayLiteral("10512"); // read as "Ridan v.1.05.12"
     // The panel's communication identifier; a fresh system on the workstation stores all zero.
     std::array<std::uint8_t, 5> commIdentifier{};
+    // The workstation's identifier the panel accepts over the modem; a fresh system on the
+    // workstation stores all zero as well.
+    std::array<std::uint8_t, 5> computerIdentifier{};
     KeypadOptions keypad;
 
     // The event memory at start-up: this many events of history before it, and with
@@ -98,6 +102,10 @@ public:
     // The 14 identification characters of message 34: panel type, firmware digits, firmware
     // year, month and day, language, one blank - all as ASCII characters.
     QByteArray identification() const;
+    // A message from the workstation that another way in (the modem link's "OL" frames) carried:
+    // counted and answered as the keypad answers it. The answers in the order they are sent.
+    std::vector<LinkMessage> answerCarried(const LinkMessage& message);
+
     // Messages taken from the workstation, by command code (a block read is "U").
     std::size_t receivedCount(std::uint8_t command) const;
     // Every command code taken so far with its count.
@@ -119,6 +127,7 @@ private:
     void tick();
     QByteArray frameFor(const LinkMessage& message) const;
     LinkMessage nextMessage();
+    std::vector<LinkMessage> answersTo(const LinkMessage& message);
 
     TimerService& timers_;
     PanelOptions options_;

@@ -1,11 +1,15 @@
 // panelsim: a simulated Altrina panel behind one LCD keypad's RS-232 socket, served on a
 // pseudo-terminal (the workstation opens its path as a serial port), over TCP, or as the
-// Ethernet module Lanbo with the TCP/IP link's enciphered relay protocol. Live state is
-// scripted with text commands on standard input; see panelsim --help.
+// Ethernet module Lanbo with the TCP/IP link's enciphered relay protocol; or the panel's
+// telephone modem on a pseudo-terminal (--modem). Live state is scripted with text commands on
+// standard input; see panelsim --help.
 
 #include "ConsoleInput.h"
+#include "HayesModem.h"
 #include "LanboEndpoint.h"
+#include "ModemCommand.h"
 #include "PanelCommand.h"
+#include "PanelModemSession.h"
 #include "PanelSimArguments.h"
 #include "PtyEndpoint.h"
 #include "SimulatedPanel.h"
@@ -70,6 +74,20 @@ int main(int argc, char* argv[])
         printLine(stdout, pty.slavePath());
     }
 
+    // The modem on the pseudo-terminal, the panel's modem side behind its connection.
+    HayesModem modem(timers, args.modemOptions);
+    PanelModemSession modemSession(timers, panel, modem, args.callBack);
+    if (args.modem) {
+        if (!pty.open()) {
+            printLine(stderr, QStringLiteral("panelsim: ") + pty.errorText());
+            return 1;
+        }
+        QObject::connect(&modem, &HayesModem::bytesOut, &pty, &PtyEndpoint::write);
+        QObject::connect(&pty, &PtyEndpoint::bytesIn, &modem,
+                         [&modem](const QByteArray& b) { modem.receive(bytesOf(b)); });
+        printLine(stdout, pty.slavePath());
+    }
+
     TcpEndpoint tcp;
     if (args.listenPort) {
         if (!tcp.listen(QHostAddress::LocalHost, *args.listenPort)) {
@@ -102,9 +120,14 @@ int main(int argc, char* argv[])
     if (args.readStdin && ConsoleInput::standardInputCarriesCommands()) {
         console = std::make_unique<ConsoleInput>(0);
         QObject::connect(console.get(), &ConsoleInput::closed, &app, [] { QCoreApplication::quit(); });
-        QObject::connect(console.get(), &ConsoleInput::lineRead, &app, [&panel](const QString& line) {
-            const PanelCommandResult r = applyPanelCommand(panel.state(), line, &panel.requests().recorder(),
+        QObject::connect(console.get(), &ConsoleInput::lineRead, &app, [&](const QString& line) {
+            std::optional<PanelCommandResult> modemResult;
+            if (args.modem) modemResult = applyModemCommand(modem, line);
+            PanelCommandResult r = modemResult
+                                       ? *modemResult
+                                       : applyPanelCommand(panel.state(), line, &panel.requests().recorder(),
                                                            &panel.requests().users());
+            if (args.modem && r.outcome == PanelCommandResult::Outcome::help) r.text += modemCommandHelp();
             switch (r.outcome) {
             case PanelCommandResult::Outcome::quit:
                 QCoreApplication::quit();

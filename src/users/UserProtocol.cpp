@@ -30,6 +30,9 @@ bool UserProtocol::scheduleDays() const
 bool UserProtocol::send(const LinkMessage& message, LinkState state)
 {
     if (!link_.sendMessage(message)) return false;
+    // A new operation, not a repeat: over the modem its time-outs are counted from here, and the
+    // first ones only poll (the answer often comes with the online exchange).
+    if (session_) session_->modem().clearUserRetries();
     lastRequest_ = message;
     link_.startResponseTimer();
     link_.setLinkState(state);
@@ -160,6 +163,7 @@ void UserProtocol::finishWriteIfDone()
 
 void UserProtocol::attach(LinkSession& session)
 {
+    session_ = &session;
     session.setRouteHandler(LinkRoute::Users,
                             [this](const LinkMessage& m, int bodyLength) { RxUser(m, bodyLength); });
     for (int s = static_cast<int>(LinkState::UsersGetSelf); s <= static_cast<int>(LinkState::UsersDelete);

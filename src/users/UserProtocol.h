@@ -132,6 +132,8 @@ private:
     DiagnosticsLog& log_;
     int displayedUser_ = 0;
     std::optional<LinkMessage> lastRequest_;
+    // The attached session: over the modem each new operation starts its retry count afresh.
+    LinkSession* session_ = nullptr;
     // The encoded code of a login request, kept for the operator's record until the answer.
     std::optional<UserCodeBytes> loginCode_;
     bool ownershipRead_ = false;

@@ -3,6 +3,7 @@
 #include "EventsFeature.h"
 #include "ExclusiveShutdown.h"
 #include "ServiceOptionsDialog.h"
+#include "ModemFeature.h"
 #include "ProgramFixture.h"
 #include "PseudoTerminal.h"
 
@@ -209,9 +210,13 @@ TEST_F(ProgramFixture, APortThatDoesNotOpenLeavesTheDialogOpen)
     EXPECT_GE(beeps, 1);
     EXPECT_FALSE(p.bar().isVisible());
 
+    // The modem's port on the same missing device is reported the same way.
+    p.settings().modemPort.setPortName(QStringLiteral("COM5"));
     EXPECT_FALSE(startFromDialog(SystemsCatalog::kModemEntry, QStringLiteral("Biuro")));
-    EXPECT_EQ(informations, QStringList{ConnectionFeature::kModemMissingText});
+    EXPECT_EQ(errors, QStringList(2, QStringLiteral("Port COM5 niedostępny lub już w użyciu. ")));
+    EXPECT_TRUE(informations.isEmpty());
     EXPECT_TRUE(p.systemsDialog().isVisible());
+    EXPECT_FALSE(p.modem().windowActive());
 }
 
 // Escape in the password window, or its fourth refused code, with nobody logged in: with "Auto"

@@ -87,6 +87,18 @@ public:
         });
     }
 
+    // Reads the terminal until the text has come.
+    bool waitForText(const QByteArray& text)
+    {
+        QByteArray got;
+        return spinUntil([&] {
+            char buf[256];
+            const ssize_t n = ::read(fd_, buf, sizeof buf);
+            if (n > 0) got.append(buf, n);
+            return got.contains(text);
+        });
+    }
+
     QProcess& process() { return process_; }
 
 private:
@@ -113,6 +125,16 @@ TEST_F(PanelSimProgramTest, AnswersTheIdentificationRequestOnItsPseudoTerminal)
     ASSERT_TRUE(sim.waitForMessage(34, answer));
     const auto body = answer.body();
     EXPECT_EQ(std::string(body.begin(), body.begin() + 4), "3104");
+}
+
+TEST_F(PanelSimProgramTest, ServesAModemOnItsPseudoTerminal)
+{
+    Panelsim sim({"--modem", "--modem-connect-delay", "100"});
+    ASSERT_TRUE(sim.openTerminal()) << sim.process().readAllStandardError().toStdString();
+    sim.send({'A', 'T', '\r'});
+    EXPECT_TRUE(sim.waitForText("AT\r\r\nOK\r\n"));
+    sim.send({'A', 'T', 'D', 'T', '1', '\r'});
+    EXPECT_TRUE(sim.waitForText("\r\nCONNECT 2400\r\n\x01\x01hi"));
 }
 
 // Started in the background, standard input is /dev/null: that is no reason to stop serving.
@@ -156,8 +178,11 @@ TEST_F(PanelSimProgramTest, EndsCleanlyOnQuitEndOfInputAndSignals)
 
 TEST_F(PanelSimProgramTest, RefusesABadCommandLine)
 {
-    for (const QStringList& arguments : {QStringList{"--type", "48"}, QStringList{"--firmware", "1.4"},
-                                         QStringList{"--language", "12"}, QStringList{"--listen", "x"}}) {
+    for (const QStringList& arguments :
+         {QStringList{"--type", "48"}, QStringList{"--firmware", "1.4"}, QStringList{"--language", "12"},
+          QStringList{"--listen", "x"}, QStringList{"--modem-speed", "12"},
+          QStringList{"--modem-line", "maybe"}, QStringList{"--panel-id", "12345"},
+          QStringList{"--computer-id", "0102O3O405"}}) {
         SCOPED_TRACE(arguments.join(' ').toStdString());
         Panelsim sim(arguments);
         ASSERT_TRUE(sim.process().waitForFinished(10000));

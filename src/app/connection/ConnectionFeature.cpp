@@ -99,8 +99,19 @@ bool ConnectionFeature::connectTo(const ConnectChoice& choice)
     ProgramHost& host = c_.host;
     Workstation& ws = c_.ws;
     if (choice.kind == Kind::Modem) {
-        if (c_.services.dialogs.information) c_.services.dialogs.information(systemsDialog_, kModemMissingText);
-        return false;
+        if (!modemLink_.connect) {
+            if (c_.services.dialogs.information) c_.services.dialogs.information(systemsDialog_, kModemMissingText);
+            return false;
+        }
+        // A call under way (or its window in the tray) is shown again, not started anew.
+        if (modemLink_.active && modemLink_.active()) {
+            ws.session.forgetPanel();
+            host.setCurrentSystem(choice.systemFolder, choice.systemName);
+            if (modemLink_.show) modemLink_.show();
+            return true;
+        }
+    } else if (modemLink_.end) {
+        modemLink_.end();
     }
     prepareForConnect();
     // The chosen system becomes the current one once its link is up (or it is opened offline).
@@ -165,13 +176,29 @@ bool ConnectionFeature::connectTo(const ConnectChoice& choice)
         return true;
     }
     case Kind::Modem:
-        break;
+        c_.settings.tcpIpLinkCurrent = false;
+        passwordWindow_->setLink(false, true, QString());
+        if (!modemLink_.connect()) {
+            ws.setSystemFolder(host.currentSystemPath());
+            if (!host.currentSystemFolder().isEmpty())
+                SystemDataFile::loadSystem(host.currentSystemPath(), SystemDataFile::kFileName, ws.model);
+            return false;
+        }
+        makeCurrent();
+        return true;
     }
     return false;
 }
 
 void ConnectionFeature::logInAgain()
 {
+    // On a modem call the modem session logs in again by itself.
+    if (modemLinkActive()) {
+        c_.ws.session.forgetPanel();
+        c_.ws.users.setLoggedInUser(-1);
+        c_.ws.login.resetLogin();
+        return;
+    }
     c_.host.closeSystemWindows();
     // Stored while the panel still counts as identified: a system never identified is not
     // written over.
@@ -182,6 +209,11 @@ void ConnectionFeature::logInAgain()
     c_.ws.connectKeypad(c_.ws.session.keypadPort().portName, std::exchange(pendingPassword_, std::nullopt));
     quietPortOpen_ = false;
     c_.host.setPhase(MainPhase::RestoreBar);
+}
+
+bool ConnectionFeature::modemLinkActive() const
+{
+    return c_.ws.session.modemLink() && modemLink_.active && modemLink_.active();
 }
 
 void ConnectionFeature::switchOn()
@@ -202,6 +234,12 @@ void ConnectionFeature::showSystemsDialog()
 void ConnectionFeature::openConnectionSettings(int tab, bool fromSystemsDialog)
 {
     LinkSession& session = c_.ws.session;
+    // The modem's settings cannot change under a call: its window comes up instead.
+    if (!fromSystemsDialog && modemLinkActive()) {
+        if (c_.services.dialogs.beep) c_.services.dialogs.beep();
+        modemLink_.show();
+        return;
+    }
     const bool wasOpen = session.keypadPortOpen();
     if (wasOpen) session.closeKeypadPort();
     if (connectionSettings_->isVisible()) connectionSettings_->close();

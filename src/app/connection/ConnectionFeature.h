@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 namespace tolvex {
@@ -31,6 +32,17 @@ public:
         QStringLiteral("Połączenie przez modem nie jest dostępne w tej wersji programu.");
 
     explicit ConnectionFeature(const ProgramContext& context, QObject* parent = nullptr);
+
+    // The modem link as the modem feature runs it: whether its window is active (shown again
+    // by "Modem"), opening its port and beginning the call, and ending it for another link.
+    struct ModemLink
+    {
+        std::function<bool()> active;
+        std::function<void()> show;
+        std::function<bool()> connect;
+        std::function<void()> end;
+    };
+    void setModemLink(ModemLink link) { modemLink_ = std::move(link); }
 
     QWidget* createWindow(WindowId id) override;
     void wire() override;
@@ -61,6 +73,7 @@ private:
     void prepareForConnect();
     void syncPasswordWindow();
     void loginAbandoned();
+    bool modemLinkActive() const;
 
     ProgramContext c_;
     ConnectionSettingsDialog* connectionSettings_ = nullptr;
@@ -74,6 +87,7 @@ private:
     bool startupDialog_ = false;
     // Logging in again reopens the port without reporting it busy: the operator did not ask.
     bool quietPortOpen_ = false;
+    ModemLink modemLink_;
 };
 
 } // namespace tolvex

@@ -156,7 +156,9 @@ void DiagnosticsWindow::refreshTools()
 void DiagnosticsWindow::tick()
 {
     if (!isVisible()) return;
-    status_->setText(bench_.statusLines().join(QLatin1Char('\n')));
+    QStringList lines = bench_.statusLines();
+    for (const auto& line : extraStatus_) lines << line();
+    status_->setText(lines.join(QLatin1Char('\n')));
     refreshTools();
 }
 

@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <vector>
 
 class QCheckBox;
 class QLabel;
@@ -47,6 +48,9 @@ public:
         chooseFile_ = std::move(chooser);
     }
 
+    // A further status line under the bench's (a feature's own, such as the MQTT bridge's).
+    void addStatusLine(std::function<QString()> line) { extraStatus_.push_back(std::move(line)); }
+
     // The main bar's tick: the status lines, while the window shows.
     void tick();
     // Writes the log's lines to the file, replacing it; false (with the operator told) on failure.
@@ -88,6 +92,7 @@ private:
     ServiceBench& bench_;
     DialogServices dialogs_ = DialogServices::desktop();
     QString saveFolder_;
+    std::vector<std::function<QString()>> extraStatus_;
     std::function<QString(QWidget*, const FileDialogRequest&)> chooseFile_;
 
     QTabWidget* pages_ = nullptr;
