@@ -13,6 +13,7 @@
 #include "StartupArguments.h"
 #include "SystemDataFile.h"
 #include "SystemsDialog.h"
+#include "Translation.h"
 #include "Workstation.h"
 
 #include <QDir>
@@ -99,7 +100,9 @@ bool ConnectionFeature::connectTo(const ConnectChoice& choice)
     ProgramHost& host = c_.host;
     Workstation& ws = c_.ws;
     if (choice.kind == Kind::Modem) {
-        if (c_.services.dialogs.information) c_.services.dialogs.information(systemsDialog_, kModemMissingText);
+        if (c_.services.dialogs.information)
+            c_.services.dialogs.information(systemsDialog_,
+                                            translated("tolvex::ConnectionFeature", kModemMissingText));
         return false;
     }
     prepareForConnect();
