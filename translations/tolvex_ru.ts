@@ -774,7 +774,7 @@ Aby usunąć naciśnij &quot;Usuń&quot;</source>
     </message>
     <message>
         <source>W&amp;yłączony</source>
-        <translation>&amp;Выключен</translation>
+        <translation>Вык&amp;лючен</translation>
     </message>
     <message>
         <source>&amp;Auto</source>
@@ -794,7 +794,7 @@ Aby usunąć naciśnij &quot;Usuń&quot;</source>
     </message>
     <message>
         <source>&amp;Ręczne</source>
-        <translation>&amp;Вручную</translation>
+        <translation>В&amp;ручную</translation>
     </message>
     <message>
         <source>dzwonkach</source>
@@ -811,6 +811,10 @@ Aby usunąć naciśnij &quot;Usuń&quot;</source>
     <message>
         <source>Podgląd dostępny tylko po połączeniu z Altriną przy użyciu hasła serwisowego.</source>
         <translation>Просмотр доступен только после подключения к Altrina с сервисным паролем.</translation>
+    </message>
+    <message>
+        <source>&amp;Po </source>
+        <translation>П&amp;осле </translation>
     </message>
 </context>
 <context>
@@ -939,7 +943,7 @@ Aby usunąć naciśnij &quot;Usuń&quot;</source>
     </message>
     <message>
         <source>W&amp;ybierz</source>
-        <translation>&amp;Выбрать</translation>
+        <translation>Вы&amp;брать</translation>
     </message>
     <message>
         <source>&amp;Anuluj</source>
@@ -2001,11 +2005,11 @@ pominięto uszkodzone zapisy kształtów (%1).</source>
     </message>
     <message>
         <source>Kasująca alarm</source>
-        <translation>Сброс тревоги</translation>
+        <translation>Сбрасывающая тревогу</translation>
     </message>
     <message>
         <source>Wartownicza</source>
-        <translation>Охранника</translation>
+        <translation>Патрульная</translation>
     </message>
     <message>
         <source>błędna wartość</source>
@@ -2629,7 +2633,7 @@ pominięto uszkodzone zapisy kształtów (%1).</source>
     </message>
     <message>
         <source>odchód wartownika</source>
-        <translation>обход охранника</translation>
+        <translation>патрулирование охранника</translation>
     </message>
     <message>
         <source>Czuwanie: bez linii wewnętrznych, linie zewnętrzne - cichy alarm</source>

@@ -250,6 +250,38 @@ TEST(Translation, TranslationsKeepPlaceholdersAcceleratorsLineBreaksAndBlanks)
                                   << listed(broken).toStdString();
 }
 
+// The accelerator's letter, lower case; none without one.
+QChar acceleratorLetter(const QString& text)
+{
+    const QString plain = QString(text).remove(QStringLiteral("&&"));
+    const qsizetype at = plain.indexOf(QLatin1Char('&'));
+    return at >= 0 && at + 1 < plain.size() ? plain[at + 1].toLower() : QChar();
+}
+
+// Two texts of one window that the Polish gives different accelerator letters keep them apart.
+TEST(Translation, AcceleratorsOfOneWindowStayApart)
+{
+    std::map<std::pair<QString, QChar>, std::vector<Message>> byLetter;
+    for (const Message& m : committedTranslation()) {
+        const QChar letter = acceleratorLetter(m.translation);
+        if (m.finished && !letter.isNull()) byLetter[{m.context, letter}].push_back(m);
+    }
+    QStringList clashes;
+    for (const auto& [key, messages] : byLetter) {
+        QStringList polishLetters;
+        for (const Message& m : messages)
+            if (!polishLetters.contains(acceleratorLetter(m.source)))
+                polishLetters << acceleratorLetter(m.source);
+        if (polishLetters.size() < 2) continue;
+        QStringList texts;
+        for (const Message& m : messages)
+            texts << QLatin1Char('"') + m.translation + QLatin1Char('"');
+        clashes << key.first + QStringLiteral(": ") + texts.join(QStringLiteral(", "));
+    }
+    EXPECT_TRUE(clashes.isEmpty()) << "one accelerator letter for texts the Polish keeps apart:"
+                                   << listed(clashes).toStdString();
+}
+
 // ---------------------------------------------------------------------------------------------
 // The glossary
 
@@ -280,6 +312,7 @@ constexpr Term kGlossary[] = {
     {"has[łl]",                                           "парол",           nullptr},
     {"\\balarm(?!ow)",                                    "тревог",          nullptr},
     {"\\bmap",                                            "карт",            nullptr},
+    {"obch[oó]d wartownika|odch[oó]d wartownika",         "патрулирован",    nullptr},
 };
 // clang-format on
 

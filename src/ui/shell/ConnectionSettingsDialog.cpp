@@ -214,7 +214,7 @@ void ConnectionSettingsDialog::buildModemTab()
 
     auto* answering = new QGroupBox(tr("Odbieranie telefonu"), page);
     auto* answeringRow = new QHBoxLayout(answering);
-    answerAuto_ = new QRadioButton(QStringLiteral("&Po "), answering);
+    answerAuto_ = new QRadioButton(tr("&Po "), answering);
     answerRings_ = new QSpinBox(answering);
     answerRings_->setRange(1, 9);
     answerManual_ = new QRadioButton(tr("&Ręczne"), answering);
