@@ -6,6 +6,8 @@
 #include "UserCode.h"
 #include "Workstation.h"
 
+#include <QCoreApplication>
+
 namespace tolvex {
 
 namespace {

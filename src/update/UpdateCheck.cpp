@@ -4,6 +4,8 @@
 #include "UpdateFetch.h"
 #include "UpdateText.h"
 
+#include <QCoreApplication>
+
 namespace tolvex {
 
 UpdateCheck::UpdateCheck(TimerService& timers, Config config, QObject* parent)

@@ -3,6 +3,8 @@
 #include "CommonTexts.h"
 #include "LinkSession.h"
 
+#include <QCoreApplication>
+
 namespace tolvex {
 
 namespace {

@@ -15,6 +15,7 @@
 #include "Workstation.h"
 #include "ZonePropertiesDialog.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QGuiApplication>
 #include <QScreen>
