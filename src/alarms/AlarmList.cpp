@@ -3,6 +3,8 @@
 #include "LiveState.h"
 #include "SystemModel.h"
 
+#include <QCoreApplication>
+
 namespace tolvex {
 
 namespace {
@@ -15,7 +17,8 @@ constexpr std::uint32_t kPartitionNameAt = 16;
 QString mapPart(const MapLookup& mapOf, bool partition, int number)
 {
     const QString name = mapOf ? mapOf(partition, number) : QString();
-    return QStringLiteral(" Mapa: ") + (name.isEmpty() ? QStringLiteral("BRAK") : name);
+    return QCoreApplication::translate("tolvex::AlarmList", " Mapa: ") +
+           (name.isEmpty() ? QCoreApplication::translate("tolvex::AlarmList", "BRAK") : name);
 }
 
 QString line(const QString& head, const QString& text, const QString& map)

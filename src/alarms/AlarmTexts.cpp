@@ -18,17 +18,21 @@ const QString kPlaySound = QStringLiteral("PlaySound");
 const std::array<AlarmTexts::Row, AlarmTexts::kRowCount>& AlarmTexts::rows()
 {
     static const std::array<Row, kRowCount> table{{
-        {u"Tytuł okna", u"TALARM", &AlarmTexts::title},
-        {u"Strefa", u"Strefa", &AlarmTexts::partitionWord},
-        {u"Wejście", u"Wejście", &AlarmTexts::zoneWord},
-        {u"ALARM", u"ALARM", &AlarmTexts::zoneAlarm},
-        {u"BYŁ ALARM", u"BYŁ ALARM", &AlarmTexts::zoneAlarmMemory},
-        {u"ALARM WŁAMANIOWY", u"ALARM WŁAMANIOWY", &AlarmTexts::partitionBurglary},
-        {u"BYŁ ALARM WŁAMANIOWY", u"BYŁ ALARM WŁAMANIOWY", &AlarmTexts::partitionBurglaryMemory},
-        {u"SABOTAŻ", u"SABOTAŻ", &AlarmTexts::zoneTamper},
-        {u"BYŁ SABOTAŻ", u"BYŁ SABOTAŻ", &AlarmTexts::zoneTamperMemory},
-        {u"POŻAR", u"POŻAR", &AlarmTexts::partitionFire},
-        {u"BYŁ POŻAR", u"BYŁ POŻAR", &AlarmTexts::partitionFireMemory},
+        {QT_TRANSLATE_NOOP("tolvex::AlarmTexts", "Tytuł okna"), u"TALARM", &AlarmTexts::title},
+        {QT_TRANSLATE_NOOP("tolvex::AlarmTexts", "Strefa"), u"Strefa", &AlarmTexts::partitionWord},
+        {QT_TRANSLATE_NOOP("tolvex::AlarmTexts", "Wejście"), u"Wejście", &AlarmTexts::zoneWord},
+        {QT_TRANSLATE_NOOP("tolvex::AlarmTexts", "ALARM"), u"ALARM", &AlarmTexts::zoneAlarm},
+        {QT_TRANSLATE_NOOP("tolvex::AlarmTexts", "BYŁ ALARM"), u"BYŁ ALARM", &AlarmTexts::zoneAlarmMemory},
+        {QT_TRANSLATE_NOOP("tolvex::AlarmTexts", "ALARM WŁAMANIOWY"), u"ALARM WŁAMANIOWY",
+         &AlarmTexts::partitionBurglary},
+        {QT_TRANSLATE_NOOP("tolvex::AlarmTexts", "BYŁ ALARM WŁAMANIOWY"), u"BYŁ ALARM WŁAMANIOWY",
+         &AlarmTexts::partitionBurglaryMemory},
+        {QT_TRANSLATE_NOOP("tolvex::AlarmTexts", "SABOTAŻ"), u"SABOTAŻ", &AlarmTexts::zoneTamper},
+        {QT_TRANSLATE_NOOP("tolvex::AlarmTexts", "BYŁ SABOTAŻ"), u"BYŁ SABOTAŻ",
+         &AlarmTexts::zoneTamperMemory},
+        {QT_TRANSLATE_NOOP("tolvex::AlarmTexts", "POŻAR"), u"POŻAR", &AlarmTexts::partitionFire},
+        {QT_TRANSLATE_NOOP("tolvex::AlarmTexts", "BYŁ POŻAR"), u"BYŁ POŻAR",
+         &AlarmTexts::partitionFireMemory},
     }};
     return table;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QString>
 
 #include <array>
@@ -11,28 +12,33 @@ class SettingsStore;
 // The words and texts of the alarm window and its two switches. The operator edits them in the
 // service options, one set per keypad port (the port name's digit): a workstation with keypads
 // of two buildings names their alarms apart.
+// The defaults are in the program's language (they are made when a window asks for them, after
+// the translator is installed); what the operator stored is shown as stored.
 struct AlarmTexts
 {
-    QString title = QStringLiteral("ALARM");
-    QString partitionWord = QStringLiteral("Strefa");
-    QString zoneWord = QStringLiteral("Wejście");
-    QString zoneAlarm = QStringLiteral("ALARM");
-    QString zoneAlarmMemory = QStringLiteral("BYŁ ALARM");
-    QString zoneTamper = QStringLiteral("SABOTAŻ");
-    QString zoneTamperMemory = QStringLiteral("BYŁ SABOTAŻ");
-    QString partitionBurglary = QStringLiteral("ALARM WŁAMANIOWY");
-    QString partitionBurglaryMemory = QStringLiteral("BYŁ ALARM WŁAMANIOWY");
-    QString partitionFire = QStringLiteral("POŻAR");
-    QString partitionFireMemory = QStringLiteral("BYŁ POŻAR");
+    Q_DECLARE_TR_FUNCTIONS(tolvex::AlarmTexts)
+
+public:
+    QString title = tr("ALARM");
+    QString partitionWord = tr("Strefa");
+    QString zoneWord = tr("Wejście");
+    QString zoneAlarm = tr("ALARM");
+    QString zoneAlarmMemory = tr("BYŁ ALARM");
+    QString zoneTamper = tr("SABOTAŻ");
+    QString zoneTamperMemory = tr("BYŁ SABOTAŻ");
+    QString partitionBurglary = tr("ALARM WŁAMANIOWY");
+    QString partitionBurglaryMemory = tr("BYŁ ALARM WŁAMANIOWY");
+    QString partitionFire = tr("POŻAR");
+    QString partitionFireMemory = tr("BYŁ POŻAR");
     bool showPartitions = true;
     bool playSound = true;
 
     // The eleven texts in the order the service options list them: the row name the operator
-    // reads, the name the value is stored under (the row name, but "T" + "ALARM" for the title)
-    // and the text it holds.
+    // reads (translated where it is shown), the name the value is stored under (the row name, but
+    // "T" + "ALARM" for the title) and the text it holds.
     struct Row
     {
-        const char16_t* rowName;
+        const char* rowName;
         const char16_t* valueName;
         QString AlarmTexts::*text;
     };

@@ -4,7 +4,18 @@
 #include "PanelTexts.h"
 #include "SystemModel.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
+
+// The line texts in the program's language (the troubles window finds zone lines by the same
+// words). Outside any namespace, so that lupdate and the program name the context alike.
+namespace {
+struct TroubleLinesTexts
+{
+    Q_DECLARE_TR_FUNCTIONS(TroubleLinesTexts)
+};
+} // namespace
 
 namespace tolvex {
 
@@ -72,30 +83,31 @@ QString moduleLine(int section, int address, const Names& names)
     const QString name = names.expander(address);
     switch (section) {
     case trouble::ModuleAbsent:
-        return QStringLiteral("Brak obecności") + QStringLiteral(" modułu : ") + name;
+        return TroubleLinesTexts::tr("Brak obecności") + TroubleLinesTexts::tr(" modułu : ") + name;
     case trouble::ModuleVerification:
-        return QStringLiteral("Błąd weryfikacji") + QStringLiteral(" modułu : ") + name;
+        return TroubleLinesTexts::tr("Błąd weryfikacji") + TroubleLinesTexts::tr(" modułu : ") + name;
     case trouble::ModuleTamper:
-        return QStringLiteral("Sabotaż ") + QStringLiteral(" ") + QStringLiteral(" modułu : ") + name;
+        return TroubleLinesTexts::tr("Sabotaż ") + QStringLiteral(" ") + TroubleLinesTexts::tr(" modułu : ") +
+               name;
     case trouble::ModuleMains:
-        return QStringLiteral("Brak zasilania AC modułu ") + name;
+        return TroubleLinesTexts::tr("Brak zasilania AC modułu ") + name;
     case trouble::ModuleBattery: {
         const int type = names.expanderType(address);
         if (type == SystemModel::kDallasReaderModule || type == SystemModel::kCardReaderModule)
-            return QStringLiteral("Przeciążenie zasilania czytników ") + QStringLiteral(" ") +
-                   QStringLiteral(" modułu : ") + name;
-        return QStringLiteral("Nienaładowany akumulator modułu ") + name;
+            return TroubleLinesTexts::tr("Przeciążenie zasilania czytników ") + QStringLiteral(" ") +
+                   TroubleLinesTexts::tr(" modułu : ") + name;
+        return TroubleLinesTexts::tr("Nienaładowany akumulator modułu ") + name;
     }
     case trouble::ModuleNoBattery:
-        return QStringLiteral("Brak akumulatora modułu ") + name;
+        return TroubleLinesTexts::tr("Brak akumulatora modułu ") + name;
     case trouble::HeadA:
-        return QStringLiteral("Awaria głowicy") + QStringLiteral(" A: ") + name;
+        return TroubleLinesTexts::tr("Awaria głowicy") + QStringLiteral(" A: ") + name;
     case trouble::HeadB:
-        return QStringLiteral("Awaria głowicy") + QStringLiteral(" B: ") + name;
+        return TroubleLinesTexts::tr("Awaria głowicy") + QStringLiteral(" B: ") + name;
     case trouble::ModuleSupplyOutput:
-        return QStringLiteral("Awaria wyjścia zas. modułu") + QStringLiteral(" ") + name;
+        return TroubleLinesTexts::tr("Awaria wyjścia zas. modułu") + QStringLiteral(" ") + name;
     default: // trouble::ModuleRestart
-        return QStringLiteral("Restart modułu") + QStringLiteral(" ") + name;
+        return TroubleLinesTexts::tr("Restart modułu") + QStringLiteral(" ") + name;
     }
 }
 
@@ -104,19 +116,22 @@ QString zoneLine(int section, int n, const Names& names)
     const QString name = names.zone(n);
     switch (section) {
     case trouble::ZoneTamper:
-        return QStringLiteral("Sabotaż wejścia ") + QStringLiteral(" ") + number(n) + QStringLiteral(": ") + name;
+        return TroubleLinesTexts::tr("Sabotaż wejścia ") + QStringLiteral(" ") + number(n) +
+               QStringLiteral(": ") + name;
     case trouble::ZoneTooLong:
-        return QStringLiteral("Zbyt długie narusz. czujki:") + number(n) + QStringLiteral(" - ") + name;
+        return TroubleLinesTexts::tr("Zbyt długie narusz. czujki:") + number(n) + QStringLiteral(" - ") +
+               name;
     case trouble::ZoneNoViolation:
-        return QStringLiteral("Brak naruszeń czujki:") + number(n) + QStringLiteral(" - ") + name;
+        return TroubleLinesTexts::tr("Brak naruszeń czujki:") + number(n) + QStringLiteral(" - ") + name;
     default: { // trouble::ZoneLineType
         const int type = names.zoneType(n);
         if (type == kSabotageZoneType)
-            return QStringLiteral("Sabotaż ") + QStringLiteral(" ") + QStringLiteral("Wejście") + number(n) +
-                   QStringLiteral(": ") + name + QStringLiteral(" (") + zoneTypeText(type, false) +
-                   QStringLiteral(")");
-        return QStringLiteral("Wejście") + QStringLiteral(" ") + number(n) + QStringLiteral(": ") + name +
-               QStringLiteral("  - ") + QStringLiteral("AWARIA - typ linii: ") + zoneTypeText(type, false);
+            return TroubleLinesTexts::tr("Sabotaż ") + QStringLiteral(" ") +
+                   TroubleLinesTexts::tr("Wejście") + number(n) + QStringLiteral(": ") + name +
+                   QStringLiteral(" (") + zoneTypeText(type, false) + QStringLiteral(")");
+        return TroubleLinesTexts::tr("Wejście") + QStringLiteral(" ") + number(n) + QStringLiteral(": ") +
+               name + QStringLiteral("  - ") + TroubleLinesTexts::tr("AWARIA - typ linii: ") +
+               zoneTypeText(type, false);
     }
     }
 }
@@ -124,11 +139,12 @@ QString zoneLine(int section, int n, const Names& names)
 QString wirelessLine(int section, int bit, const Names& names)
 {
     const int zone = names.firstWirelessZone() + bit;
-    const QString head = section == trouble::WirelessDetectorBattery ? QStringLiteral("Awaria baterii czujki")
-                         : section == trouble::WirelessDetectorLost  ? QStringLiteral("Brak komunikacji z czujką")
-                                                            : QStringLiteral("Brak komunikacji z wyjściem");
+    const QString head =
+        section == trouble::WirelessDetectorBattery ? TroubleLinesTexts::tr("Awaria baterii czujki")
+        : section == trouble::WirelessDetectorLost  ? TroubleLinesTexts::tr("Brak komunikacji z czujką")
+                                                    : TroubleLinesTexts::tr("Brak komunikacji z wyjściem");
     return head + QStringLiteral(": ") + number(zone) + QStringLiteral(": ") + names.zone(zone) +
-           QStringLiteral(", ") + QStringLiteral("Moduł:").toLower() + QStringLiteral(" ") +
+           QStringLiteral(", ") + TroubleLinesTexts::tr("Moduł:").toLower() + QStringLiteral(" ") +
            names.slotExpander(bit / kBits);
 }
 
@@ -137,23 +153,24 @@ QString keypadLine(int byte, int k, const Names& names)
     const QString tail = QStringLiteral("LCD: ") + QStringLiteral(" ") + number(k) + QStringLiteral(" ") + names.keypad(k);
     switch (byte) {
     case trouble::KeypadTamper:
-        return QStringLiteral("Sabotaż ") + tail;
+        return TroubleLinesTexts::tr("Sabotaż ") + tail;
     case trouble::KeypadAbsent:
-        return QStringLiteral("Brak obecności") + QStringLiteral(" ") + tail;
+        return TroubleLinesTexts::tr("Brak obecności") + QStringLiteral(" ") + tail;
     case trouble::KeypadVerification:
-        return QStringLiteral("Błąd weryfikacji") + QStringLiteral(" ") + tail;
+        return TroubleLinesTexts::tr("Błąd weryfikacji") + QStringLiteral(" ") + tail;
     case trouble::KeypadNetwork:
-        return QStringLiteral("Brak sieci LAN") + QStringLiteral(" ") + QStringLiteral(" modułu : ") +
-               QStringLiteral(" ") + names.keypad(k);
+        return TroubleLinesTexts::tr("Brak sieci LAN") + QStringLiteral(" ") +
+               TroubleLinesTexts::tr(" modułu : ") + QStringLiteral(" ") + names.keypad(k);
     default: // trouble::KeypadRestart
-        return QStringLiteral("Restart modułu") + QStringLiteral(" ") + tail;
+        return TroubleLinesTexts::tr("Restart modułu") + QStringLiteral(" ") + tail;
     }
 }
 
 QString monitoringLine(int bit)
 {
-    const QString link = bit < 2 ? QStringLiteral("Awaria monit. Lanbo") : QStringLiteral("Awaria monit. GSM/MODEM");
-    return link + QStringLiteral(" - ") + QStringLiteral("Stacja Monitorująca ") + number(bit % 2 + 1);
+    const QString link = bit < 2 ? TroubleLinesTexts::tr("Awaria monit. Lanbo")
+                                 : TroubleLinesTexts::tr("Awaria monit. GSM/MODEM");
+    return link + QStringLiteral(" - ") + TroubleLinesTexts::tr("Stacja Monitorująca ") + number(bit % 2 + 1);
 }
 
 } // namespace
@@ -232,14 +249,16 @@ QStringList troubleLines(const TroubleImage& image, const SystemModel& model, co
         const int address = names.slotAddress(slot);
         if (address < 0) return;
         if (names.expanderType(address) == SystemModel::kWirelessExpander) {
-            QString line = QStringLiteral("Zagłuszanie modułu") + QStringLiteral(" ") + names.expander(address);
+            QString line =
+                TroubleLinesTexts::tr("Zagłuszanie modułu") + QStringLiteral(" ") + names.expander(address);
             const int level = static_cast<std::size_t>(slot) < jamming.size() ? jamming[static_cast<std::size_t>(slot)] : 0;
             if (level != 0)
-                line += QStringLiteral(", ") + QStringLiteral("poziom") + QStringLiteral(": ") +
+                line += QStringLiteral(", ") + TroubleLinesTexts::tr("poziom") + QStringLiteral(": ") +
                         number(jammingPercent(level)) + QStringLiteral("%");
             add(line);
         } else {
-            add(QStringLiteral("Brak komunikacji z czujkami") + QStringLiteral(" modułu : ") + names.expander(address));
+            add(TroubleLinesTexts::tr("Brak komunikacji z czujkami") + TroubleLinesTexts::tr(" modułu : ") +
+                names.expander(address));
         }
     });
     for (int s = trouble::WirelessDetectorBattery; s <= trouble::WirelessOutputLost; ++s)
@@ -255,7 +274,7 @@ QStringList troubleLines(const TroubleImage& image, const SystemModel& model, co
     for (int bit = 0; bit < kMonitoringBits; ++bit)
         if (bitSet(monitoring, bit)) add(monitoringLine(bit));
     forEachBit(std::span<const std::uint8_t>(&image[trouble::kInitErrorStatus], 1), [&](int j) {
-        add(QStringLiteral("Błąd inicjowania LCD/Lanbo, adres:") + QStringLiteral(" ") + number(j));
+        add(TroubleLinesTexts::tr("Błąd inicjowania LCD/Lanbo, adres:") + QStringLiteral(" ") + number(j));
     });
     return lines;
 }

@@ -353,7 +353,7 @@ TroubleMonitor::Listing TroubleMonitor::refresh()
         memory_[i] = static_cast<std::uint8_t>(memory_[i] & ~current_[i]);
     if (laterFirmware()) {
         listing.memoryHeld = anyTrouble(memory_, g);
-        listing.lines += troubleLines(memory_, model_, jamming_, kMemoryPrefix);
+        listing.lines += troubleLines(memory_, model_, jamming_, tr("PAMIĘĆ") + QStringLiteral(": "));
     }
     std::sort(listing.lines.begin(), listing.lines.end(),
               [this](const QString& a, const QString& b) { return collator_.compare(a, b) < 0; });

@@ -46,7 +46,6 @@ public:
     static constexpr int kLastClearTurn = 25;
     // Panels later than "103" are asked for more every 6th request.
     static constexpr int kExtendedEvery = 6;
-    static inline const QString kMemoryPrefix = QStringLiteral("PAMIĘĆ") + QStringLiteral(": ");
 
     TroubleMonitor(const SystemModel& model, const LiveState& live, CommandLink& link, DiagnosticsLog& log,
                    QObject* parent = nullptr);

@@ -127,7 +127,10 @@ void Program::createWindows()
             if ((w = feature->createWindow(entry.id)) != nullptr) break;
         if (w == nullptr) w = createOwnWindow(entry.id);
         // The features still to come show their placeholder.
-        if (w == nullptr) w = new PlaceholderWindow(windowName(entry.id), QString::fromUtf16(entry.placeholderCaption));
+        if (w == nullptr)
+            w = new PlaceholderWindow(
+                windowName(entry.id),
+                QCoreApplication::translate("tolvex::WindowTable", entry.placeholderCaption));
         w->setObjectName(windowName(entry.id));
         if (entry.helpTopic > 0) w->setProperty(ProgramHelp::kTopicProperty, entry.helpTopic);
         windows_.push_back(w);

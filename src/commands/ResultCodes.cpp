@@ -2,44 +2,63 @@
 
 #include "ByteText.h"
 
+#include <QCoreApplication>
+
 namespace tolvex {
+
+namespace {
+
+struct ResultEntry
+{
+    int result;
+    const char* text;
+};
+
+constexpr ResultEntry kResultTexts[] = {
+    {0, QT_TRANSLATE_NOOP("tolvex::ResultCodes", "Operacja wykonana.")},
+    {1, QT_TRANSLATE_NOOP("tolvex::ResultCodes", "Złe hasło dostępu do centrali.")},
+    {2, QT_TRANSLATE_NOOP("tolvex::ResultCodes", "Brak uprawnienia do wykonania tej operacji.")},
+    {3, QT_TRANSLATE_NOOP("tolvex::ResultCodes", "Wybrany użytkownik nie istnieje.")},
+    {4, QT_TRANSLATE_NOOP("tolvex::ResultCodes", "Wybrany użytkownik już istnieje.")},
+    {5, QT_TRANSLATE_NOOP("tolvex::ResultCodes", "Błąd danych - złe hasło edytowanego użytkownika.")},
+    {6, QT_TRANSLATE_NOOP("tolvex::ResultCodes", "Błąd danych - złe hasło telefoniczne.")},
+    {7, QT_TRANSLATE_NOOP("tolvex::ResultCodes", "Błąd danych - za szerokie uprawnienia.")},
+    {8, QT_TRANSLATE_NOOP("tolvex::ResultCodes", "Błąd danych (np. czas istnienia użytkownika).")},
+    {129, QT_TRANSLATE_NOOP("tolvex::ResultCodes", "Błąd komunikacji: zła suma CRC")},
+    {130, QT_TRANSLATE_NOOP("tolvex::ResultCodes", "Błąd komunikacji: złe parametry.")},
+    {131, QT_TRANSLATE_NOOP("tolvex::ResultCodes", "Błąd komunikacji: użytkownik nie ma prawa odczytu.")},
+};
+
+constexpr char kUnknownResult[] = QT_TRANSLATE_NOOP("tolvex::ResultCodes", "Błąd komunikacji: kod ");
+
+// The text of a result code as written, or translated for the operator.
+QString textOf(int result, bool translate)
+{
+    const auto text = [translate](const char* source) {
+        return translate ? QCoreApplication::translate("tolvex::ResultCodes", source)
+                         : QString::fromUtf8(source);
+    };
+    for (const ResultEntry& entry : kResultTexts) {
+        if (entry.result == result) return text(entry.text);
+    }
+    return text(kUnknownResult) + hexText(static_cast<std::uint64_t>(result & 0xFF));
+}
+
+} // namespace
 
 QString resultText(int result)
 {
-    switch (result) {
-    case 0:
-        return QStringLiteral("Operacja wykonana.");
-    case 1:
-        return QStringLiteral("Złe hasło dostępu do centrali.");
-    case 2:
-        return QStringLiteral("Brak uprawnienia do wykonania tej operacji.");
-    case 3:
-        return QStringLiteral("Wybrany użytkownik nie istnieje.");
-    case 4:
-        return QStringLiteral("Wybrany użytkownik już istnieje.");
-    case 5:
-        return QStringLiteral("Błąd danych - złe hasło edytowanego użytkownika.");
-    case 6:
-        return QStringLiteral("Błąd danych - złe hasło telefoniczne.");
-    case 7:
-        return QStringLiteral("Błąd danych - za szerokie uprawnienia.");
-    case 8:
-        return QStringLiteral("Błąd danych (np. czas istnienia użytkownika).");
-    case 129:
-        return QStringLiteral("Błąd komunikacji: zła suma CRC");
-    case 130:
-        return QStringLiteral("Błąd komunikacji: złe parametry.");
-    case 131:
-        return QStringLiteral("Błąd komunikacji: użytkownik nie ma prawa odczytu.");
-    default:
-        break;
-    }
-    return QStringLiteral("Błąd komunikacji: kod ") + hexText(static_cast<std::uint64_t>(result & 0xFF));
+    return textOf(result, false);
+}
+
+QString resultMessage(int result)
+{
+    return textOf(result, true);
 }
 
 QString serviceBlockedText()
 {
-    return QStringLiteral("Dostęp serwisu został zablokowany.");
+    return QCoreApplication::translate("tolvex::ResultCodes", "Dostęp serwisu został zablokowany.");
 }
 
 } // namespace tolvex

@@ -15,9 +15,11 @@ inline constexpr std::uint8_t kResultUserExists = 4;
 inline constexpr std::uint8_t kResultTimeData = 8;
 inline constexpr std::uint8_t kResultNoReadRight = 131;
 
-// The fixed text the operator and the diagnostics see for a result code; a code the panel does
-// not define reads "Błąd komunikacji: kod " with the code in hexadecimal.
+// The fixed text the diagnostics log for a result code; a code the panel does not define reads
+// "Błąd komunikacji: kod " with the code in hexadecimal.
 QString resultText(int result);
+// The same text as the operator sees it, in the program's language.
+QString resultMessage(int result);
 
 // Shown when the panel blocks the service user's access; the link is dropped afterwards.
 QString serviceBlockedText();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QString>
 
 namespace tolvex {
@@ -9,7 +10,7 @@ namespace tolvex {
 // The caption and hint of the workstation while it works without a connection.
 inline QString offlineTitle()
 {
-    return QStringLiteral("Tolvex - bez połączenia");
+    return QCoreApplication::translate("tolvex::CommonTexts", "Tolvex - bez połączenia");
 }
 
 } // namespace tolvex

@@ -4,9 +4,10 @@
 #include <cerrno>
 #include <iconv.h>
 #include <stdexcept>
+#include <string>
 #include <unordered_map>
 
-namespace tolvex::cp1250 {
+namespace tolvex {
 namespace {
 
 struct Tables
@@ -14,11 +15,11 @@ struct Tables
     std::array<char16_t, 256> toUnicode{};
     std::unordered_map<char16_t, std::uint8_t> fromUnicode;
 
-    Tables()
+    explicit Tables(const char* codePage)
     {
-        iconv_t cd = iconv_open("UTF-16LE", "WINDOWS-1250");
+        iconv_t cd = iconv_open("UTF-16LE", codePage);
         if (cd == reinterpret_cast<iconv_t>(-1))
-            throw std::runtime_error("iconv has no WINDOWS-1250 converter");
+            throw std::runtime_error(std::string("iconv has no converter for ") + codePage);
         for (int b = 0; b < 256; ++b) {
             char in = static_cast<char>(b);
             unsigned char out[4] = {};
@@ -39,13 +40,41 @@ struct Tables
     }
 };
 
+QString decodeWith(const Tables& tables, std::span<const std::uint8_t> bytes)
+{
+    const auto& t = tables.toUnicode;
+    QString s(static_cast<qsizetype>(bytes.size()), Qt::Uninitialized);
+    QChar* out = s.data();
+    for (std::uint8_t b : bytes)
+        *out++ = QChar(t[b]);
+    return s;
+}
+
+QByteArray encodeWith(const Tables& tables, QStringView text)
+{
+    QByteArray out(text.size(), Qt::Uninitialized);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const auto it = tables.fromUnicode.find(text[i].unicode());
+        out[i] = static_cast<char>(it == tables.fromUnicode.end() ? '?' : it->second);
+    }
+    return out;
+}
+
 const Tables& tables()
 {
-    static const Tables t;
+    static const Tables t("WINDOWS-1250");
+    return t;
+}
+
+const Tables& cyrillicTables()
+{
+    static const Tables t("WINDOWS-1251");
     return t;
 }
 
 } // namespace
+
+namespace cp1250 {
 
 QChar toUnicode(std::uint8_t byte)
 {
@@ -54,12 +83,7 @@ QChar toUnicode(std::uint8_t byte)
 
 QString decode(std::span<const std::uint8_t> bytes)
 {
-    const auto& t = tables().toUnicode;
-    QString s(static_cast<qsizetype>(bytes.size()), Qt::Uninitialized);
-    QChar* out = s.data();
-    for (std::uint8_t b : bytes)
-        *out++ = QChar(t[b]);
-    return s;
+    return decodeWith(tables(), bytes);
 }
 
 QString decode(const QByteArray& bytes)
@@ -77,10 +101,23 @@ std::uint8_t fromUnicode(QChar ch)
 
 QByteArray encode(QStringView text)
 {
-    QByteArray out(text.size(), Qt::Uninitialized);
-    for (qsizetype i = 0; i < text.size(); ++i)
-        out[i] = static_cast<char>(fromUnicode(text[i]));
-    return out;
+    return encodeWith(tables(), text);
 }
 
-} // namespace tolvex::cp1250
+} // namespace cp1250
+
+namespace cp1251 {
+
+QString decode(std::span<const std::uint8_t> bytes)
+{
+    return decodeWith(cyrillicTables(), bytes);
+}
+
+QByteArray encode(QStringView text)
+{
+    return encodeWith(cyrillicTables(), text);
+}
+
+} // namespace cp1251
+
+} // namespace tolvex

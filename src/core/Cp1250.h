@@ -23,3 +23,12 @@ std::uint8_t fromUnicode(QChar ch);
 QByteArray encode(QStringView text);
 
 } // namespace tolvex::cp1250
+
+namespace tolvex::cp1251 {
+
+// Code page 1251, the Cyrillic one: the texts of the event-text library's Russian and Ukrainian
+// editions. Built alike; a character it cannot hold becomes '?'.
+QString decode(std::span<const std::uint8_t> bytes);
+QByteArray encode(QStringView text);
+
+} // namespace tolvex::cp1251

@@ -5,7 +5,18 @@
 #include "Cp1250.h"
 #include "LinkMessage.h"
 
+#include <QCoreApplication>
+
 #include <array>
+
+// The texts of this file in the program's language. Outside any namespace, so that lupdate and
+// the program name the context alike.
+namespace {
+struct DiagnosticsTexts
+{
+    Q_DECLARE_TR_FUNCTIONS(DiagnosticsTexts)
+};
+} // namespace
 
 namespace tolvex::diagnostics {
 
@@ -153,28 +164,28 @@ CardQueryParse parseCardQuery(QStringView modeText, QStringView valueText)
     const QStringView mode = modeText.trimmed();
     if (mode.size() != 1 || mode[0] < QLatin1Char(cardMode::kOwnership) ||
         mode[0] > QLatin1Char(cardMode::kReaderArm))
-        return {std::nullopt, QStringLiteral("Tryb UsersProxDev to jeden znak od 0 do 6.")};
+        return {std::nullopt, DiagnosticsTexts::tr("Tryb UsersProxDev to jeden znak od 0 do 6.")};
     bool ok = false;
     const int value = valueText.trimmed().toInt(&ok);
     if (!ok || value < 0 || value > kLastCardValue)
-        return {std::nullopt, QStringLiteral("Numer użytkownika lub czytnika to liczba od 0 do 255.")};
+        return {std::nullopt, DiagnosticsTexts::tr("Numer użytkownika lub czytnika to liczba od 0 do 255.")};
     return {CardQuery{static_cast<std::uint8_t>(mode[0].unicode()), value}, QString()};
 }
 
 QString badAddressText()
 {
-    return QStringLiteral("Adres to od 1 do 4 cyfr szesnastkowych (0-9, A-F), np. 7DE0.");
+    return DiagnosticsTexts::tr("Adres to od 1 do 4 cyfr szesnastkowych (0-9, A-F), np. 7DE0.");
 }
 
 QString badHexText()
 {
-    return QStringLiteral("Wpisz bajty szesnastkowo, po dwie cyfry 0-9, A-F na bajt (np. 54 01 FF), "
-                          "najwyżej 255 bajtów. Nic nie wysłano.");
+    return DiagnosticsTexts::tr("Wpisz bajty szesnastkowo, po dwie cyfry 0-9, A-F na bajt (np. 54 01 FF), "
+                                "najwyżej 255 bajtów. Nic nie wysłano.");
 }
 
 QString badCodeText()
 {
-    return QStringLiteral("Hasło to od 1 do 8 cyfr.");
+    return DiagnosticsTexts::tr("Hasło to od 1 do 8 cyfr.");
 }
 
 } // namespace tolvex::diagnostics

@@ -6,6 +6,8 @@
 #include "UserCode.h"
 #include "Workstation.h"
 
+#include <QCoreApplication>
+
 namespace tolvex {
 
 namespace {
@@ -28,7 +30,7 @@ bool codeValid(const QString& code)
 
 QString notSentText()
 {
-    return QStringLiteral("Nie wysłano: brak łącza z centralą.");
+    return QCoreApplication::translate("tolvex::ServiceBench", "Nie wysłano: brak łącza z centralą.");
 }
 
 } // namespace
@@ -53,7 +55,7 @@ ServiceBench::Result ServiceBench::readBlock(int segment, const QString& address
     if (!address) return {diagnostics::badAddressText(), QString()};
     Result result{QString(), diagnostics::addressText(*address)};
     if (segment < 0 || segment > kLastSegment) {
-        result.error = QStringLiteral("Segment to liczba od 0 do 3.");
+        result.error = tr("Segment to liczba od 0 do 3.");
         return result;
     }
     const QString digits = code.trimmed();

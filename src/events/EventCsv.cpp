@@ -4,7 +4,17 @@
 #include "EventArchive.h"
 #include "EventTable.h"
 
+#include <QCoreApplication>
 #include <QDate>
+
+// The texts of this file in the program's language. Outside any namespace, so that lupdate and
+// the program name the context alike.
+namespace {
+struct EventCsvTexts
+{
+    Q_DECLARE_TR_FUNCTIONS(EventCsvTexts)
+};
+} // namespace
 
 namespace tolvex::EventCsv {
 
@@ -54,7 +64,7 @@ void appendEvent(QString& out, const EventListRow& row, const EventRecord& r)
 
 QString writeFailure(const QString& csvPath, const QString& reason)
 {
-    return QStringLiteral("Nie udało się zapisać pliku %1 (%2).").arg(csvPath, reason);
+    return EventCsvTexts::tr("Nie udało się zapisać pliku %1 (%2).").arg(csvPath, reason);
 }
 
 } // namespace
@@ -129,13 +139,15 @@ bool write(const QString& path, const std::vector<EventRecord>& archive, const S
 QString exportArchive(const QString& archivePath, const QString& csvPath, const SystemModel& model,
                       const EventTextLibrary& library)
 {
-    if (archivePath.isEmpty()) return QStringLiteral("Brak archiwum zdarzeń: nie otwarto żadnego systemu.");
+    if (archivePath.isEmpty())
+        return EventCsvTexts::tr("Brak archiwum zdarzeń: nie otwarto żadnego systemu.");
     const EventArchive::Loaded archive = EventArchive::read(archivePath);
-    if (!archive.exists) return QStringLiteral("Brak archiwum zdarzeń %1.").arg(archivePath);
+    if (!archive.exists) return EventCsvTexts::tr("Brak archiwum zdarzeń %1.").arg(archivePath);
     // An archive read only in part would export as if its newer events never happened; a torn
     // last record alone is the damage the export (like the next save) leaves out.
     if (archive.unreadable || (!archive.damage.isEmpty() && archive.records.empty()))
-        return QStringLiteral("Nie udało się odczytać archiwum zdarzeń %1 (%2).").arg(archivePath, archive.damage);
+        return EventCsvTexts::tr("Nie udało się odczytać archiwum zdarzeń %1 (%2).")
+            .arg(archivePath, archive.damage);
     QString reason;
     if (!write(csvPath, archive.records, model, library, &reason)) return writeFailure(csvPath, reason);
     return {};

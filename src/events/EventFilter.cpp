@@ -2,7 +2,17 @@
 
 #include "EventTable.h"
 
+#include <QCoreApplication>
 #include <QDate>
+
+// The texts of this file in the program's language. Outside any namespace, so that lupdate and
+// the program name the context alike.
+namespace {
+struct EventFilterTexts
+{
+    Q_DECLARE_TR_FUNCTIONS(EventFilterTexts)
+};
+} // namespace
 
 namespace tolvex {
 
@@ -82,25 +92,29 @@ QString eventFilterDescription(const EventFilterSettings& s, const std::array<QS
             if (s.classes[c]) out += classNames[c] + (c == 7 ? QStringLiteral("; ") : QStringLiteral(", "));
     }
     if (s.scope == EventFilterSettings::Scope::Areas && s.areas != 0)
-        out += QStringLiteral("Partycja:") + selectionNumberList({s.areas}) + u' ';
+        out += EventFilterTexts::tr("Partycja:") + selectionNumberList({s.areas}) + u' ';
     else if (s.scope == EventFilterSettings::Scope::Partitions && s.anyPartition())
-        out += QStringLiteral("Strefa:") +
-               selectionNumberList({s.partitions[0], s.partitions[1], s.partitions[2], s.partitions[3]}) + u' ';
-    if (s.dateRange) out += QStringLiteral("w okresie: ") + s.from + QStringLiteral(" ÷ ") + s.to + QStringLiteral("; ");
+        out += EventFilterTexts::tr("Strefa:") +
+               selectionNumberList({s.partitions[0], s.partitions[1], s.partitions[2], s.partitions[3]}) +
+               u' ';
+    if (s.dateRange)
+        out += EventFilterTexts::tr("w okresie: ") + s.from + QStringLiteral(" ÷ ") + s.to +
+               QStringLiteral("; ");
     if (s.textOn && !s.text.trimmed().isEmpty()) {
         switch (s.textMode) {
         case EventFilterSettings::TextMode::Only:
-            out += QStringLiteral("tylko");
+            out += EventFilterTexts::tr("tylko");
             break;
         case EventFilterSettings::TextMode::Also:
-            out += QStringLiteral("oraz");
+            out += EventFilterTexts::tr("oraz");
             break;
         case EventFilterSettings::TextMode::Except:
-            out += QStringLiteral("oprócz");
+            out += EventFilterTexts::tr("oprócz");
             break;
         }
-        out += s.textMode == EventFilterSettings::TextMode::Except ? QStringLiteral(" zawierających tekst: \"")
-                                                                   : QStringLiteral(" zawierające tekst: \"");
+        out += s.textMode == EventFilterSettings::TextMode::Except
+                   ? EventFilterTexts::tr(" zawierających tekst: \"")
+                   : EventFilterTexts::tr(" zawierające tekst: \"");
         out += s.text + u'"';
     }
     return out;

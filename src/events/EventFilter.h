@@ -47,10 +47,13 @@ struct EventFilterSettings
     bool anyPartition() const;
 };
 
-inline const QString kAllEventsCaption = QStringLiteral("Lista zdarzeń : wszystkie zdarzenia");
-inline const QString kSelectedEventsCaption = QStringLiteral("Zdarzenia wybrane: ");
-inline const QString kBadDateText =
-    QStringLiteral("Wprowadzono niepoprawną datę: \"od dnia\" lub \"do dnia\".");
+// Shown through translated() with the context "tolvex::EventFilter".
+inline const QString kAllEventsCaption =
+    QStringLiteral(QT_TRANSLATE_NOOP("tolvex::EventFilter", "Lista zdarzeń : wszystkie zdarzenia"));
+inline const QString kSelectedEventsCaption =
+    QStringLiteral(QT_TRANSLATE_NOOP("tolvex::EventFilter", "Zdarzenia wybrane: "));
+inline const QString kBadDateText = QStringLiteral(
+    QT_TRANSLATE_NOOP("tolvex::EventFilter", "Wprowadzono niepoprawną datę: \"od dnia\" lub \"do dnia\"."));
 
 // A date at the start of a text as a comparable number (year·10000 + month·100 + day), 0 when it
 // cannot be read or is no real date. The day is positions 1..2, or position 2 alone when the text

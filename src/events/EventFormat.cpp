@@ -3,6 +3,7 @@
 #include "EventTextLibrary.h"
 #include "SystemModel.h"
 
+#include <QCoreApplication>
 #include <QDate>
 #include <QTime>
 
@@ -623,18 +624,18 @@ QDateTime eventDateTime(const EventRecord& record)
 
 QString eventClassName(int eventClass)
 {
-    static constexpr std::array<QStringView, 8> kNames = {
-        u"alarmy z wejść i sabotażowe",
-        u"alarmy ze stref i sabotażowe",
-        u"załączenie i wył. czuwań",
-        u"blokady wejść",
-        u"kontrola dostępu",
-        u"diagnostyka (awarie/restarty)",
-        u"użyte funkcje",
-        u"zdarzenia systemowe",
+    static constexpr std::array<const char*, 8> kNames = {
+        QT_TRANSLATE_NOOP("tolvex::EventFormat", "alarmy z wejść i sabotażowe"),
+        QT_TRANSLATE_NOOP("tolvex::EventFormat", "alarmy ze stref i sabotażowe"),
+        QT_TRANSLATE_NOOP("tolvex::EventFormat", "załączenie i wył. czuwań"),
+        QT_TRANSLATE_NOOP("tolvex::EventFormat", "blokady wejść"),
+        QT_TRANSLATE_NOOP("tolvex::EventFormat", "kontrola dostępu"),
+        QT_TRANSLATE_NOOP("tolvex::EventFormat", "diagnostyka (awarie/restarty)"),
+        QT_TRANSLATE_NOOP("tolvex::EventFormat", "użyte funkcje"),
+        QT_TRANSLATE_NOOP("tolvex::EventFormat", "zdarzenia systemowe"),
     };
     if (eventClass < 0 || eventClass > 7) return {};
-    return kNames[static_cast<std::size_t>(eventClass)].toString();
+    return QCoreApplication::translate("tolvex::EventFormat", kNames[static_cast<std::size_t>(eventClass)]);
 }
 
 } // namespace tolvex

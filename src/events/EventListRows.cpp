@@ -24,9 +24,17 @@ QChar listStatusSymbol(int status)
 const std::array<QString, kEventListColumns>& eventListHeadings()
 {
     static const std::array<QString, kEventListColumns> headings{
-        QStringLiteral("Nr"),  QStringLiteral("Data"),   QStringLiteral("Godz."), QStringLiteral("Zdarzenie"),
-        QString(),             QStringLiteral("P"),      QStringLiteral("S/K"),   QStringLiteral("W/M/U"),
-        QStringLiteral("S1 S2"), QStringLiteral("adres"), QStringLiteral("kod")};
+        QStringLiteral(QT_TRANSLATE_NOOP("tolvex::EventListRows", "Nr")),
+        QStringLiteral(QT_TRANSLATE_NOOP("tolvex::EventListRows", "Data")),
+        QStringLiteral(QT_TRANSLATE_NOOP("tolvex::EventListRows", "Godz.")),
+        QStringLiteral(QT_TRANSLATE_NOOP("tolvex::EventListRows", "Zdarzenie")),
+        QString(),
+        QStringLiteral(QT_TRANSLATE_NOOP("tolvex::EventListRows", "P")),
+        QStringLiteral(QT_TRANSLATE_NOOP("tolvex::EventListRows", "S/K")),
+        QStringLiteral(QT_TRANSLATE_NOOP("tolvex::EventListRows", "W/M/U")),
+        QStringLiteral(QT_TRANSLATE_NOOP("tolvex::EventListRows", "S1 S2")),
+        QStringLiteral(QT_TRANSLATE_NOOP("tolvex::EventListRows", "adres")),
+        QStringLiteral(QT_TRANSLATE_NOOP("tolvex::EventListRows", "kod"))};
     return headings;
 }
 

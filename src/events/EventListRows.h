@@ -34,7 +34,8 @@ enum EventListColumn
 
 using EventListRow = std::array<QString, kEventListColumns>;
 
-// The heading texts of the columns.
+// The heading texts of the columns as written (the CSV export's heading); the list shows them
+// through translated() with the context "tolvex::EventListRows".
 const std::array<QString, kEventListColumns>& eventListHeadings();
 
 // The description the list shows in place of the start of memory anywhere but in the head row:

@@ -1,6 +1,7 @@
 #include "EventTextLibrary.h"
 
 #include "Cp1250.h"
+#include "Translation.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -57,14 +58,20 @@ QStringList EventTextLibrary::searchPath(const QString& explicitPath)
     return candidates;
 }
 
-EventTextLibrary EventTextLibrary::load(const QString& explicitPath)
+EventTextLibrary::CodePage EventTextLibrary::programCodePage()
 {
-    return loadFirst(searchPath(explicitPath));
+    return cyrillicLanguage() ? CodePage::Cp1251 : CodePage::Cp1250;
 }
 
-EventTextLibrary EventTextLibrary::loadFirst(const QStringList& candidates)
+EventTextLibrary EventTextLibrary::load(const QString& explicitPath, CodePage codePage)
+{
+    return loadFirst(searchPath(explicitPath), codePage);
+}
+
+EventTextLibrary EventTextLibrary::loadFirst(const QStringList& candidates, CodePage codePage)
 {
     EventTextLibrary result;
+    result.codePage_ = codePage;
     QString unloadable; // the first file that exists but would not load, with the system's reason
     for (const QString& candidate : candidates) {
         QLibrary library(candidate);
@@ -90,7 +97,7 @@ EventTextLibrary EventTextLibrary::loadFirst(const QStringList& candidates)
                 return result;
             }
         }
-        return fromExports(exports, library.fileName());
+        return fromExports(exports, library.fileName(), codePage);
     }
     if (!unloadable.isEmpty()) {
         result.loadError_ = unloadable;
@@ -106,10 +113,12 @@ EventTextLibrary EventTextLibrary::loadFirst(const QStringList& candidates)
     return result;
 }
 
-EventTextLibrary EventTextLibrary::fromExports(const Exports& exports, const QString& fileName)
+EventTextLibrary EventTextLibrary::fromExports(const Exports& exports, const QString& fileName,
+                                               CodePage codePage)
 {
     EventTextLibrary result;
     result.fileName_ = fileName;
+    result.codePage_ = codePage;
     const auto missing = std::find(exports.begin(), exports.end(), nullptr);
     if (missing != exports.end()) {
         result.loadError_ =
@@ -133,14 +142,16 @@ EventText EventTextLibrary::describe(int eventClass, bool restore, std::uint16_t
     TextBuffer buffer{};
     std::int16_t kind = 0;
     exports_[static_cast<std::size_t>(index)](code, &kind, buffer.data());
-    return readText(buffer, kind);
+    return readText(buffer, kind, codePage_);
 }
 
-EventText EventTextLibrary::readText(const TextBuffer& buffer, std::int16_t kind)
+EventText EventTextLibrary::readText(const TextBuffer& buffer, std::int16_t kind, CodePage codePage)
 {
     // The length byte cannot exceed 255, so the text always ends inside the buffer.
     const std::size_t length = std::min<std::size_t>(buffer[0], kBufferSize - 1);
-    return {cp1250::decode(std::span(buffer).subspan(1, length)), knownKind(kind) ? kind : 0};
+    const auto bytes = std::span(buffer).subspan(1, length);
+    return {codePage == CodePage::Cp1251 ? cp1251::decode(bytes) : cp1250::decode(bytes),
+            knownKind(kind) ? kind : 0};
 }
 
 bool EventTextLibrary::knownKind(int kind)

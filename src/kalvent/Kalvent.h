@@ -10,8 +10,8 @@
 // - kind: set to the event's source kind (0..13, 30 or 32) when the code is known, left as the
 //   caller set it otherwise;
 // - buffer: 256 bytes, filled with the description as a length-prefixed text: byte 0 the length
-//   (at most 255), then the characters in code page 1250. A code the library does not know gives
-//   a text containing "????".
+//   (at most 255), then the characters in code page 1250 (the Russian edition: code page 1251). A
+//   code the library does not know gives a text containing "????".
 // "ZdarzK" gives the event itself, "ZdaRe" its end or restore; the three digits are the event
 // class in binary, classes 0 and 1 sharing the "000" pair.
 

@@ -3,6 +3,18 @@
 #include "Cp1250.h"
 #include "KeypadCharacters.h"
 #include "PanelTexts.h"
+#include "Translation.h"
+
+#include <QCoreApplication>
+
+// The texts of this file in the program's language. Outside any namespace, so that lupdate and
+// the program name the context alike.
+namespace {
+struct PanelIdentificationTexts
+{
+    Q_DECLARE_TR_FUNCTIONS(PanelIdentificationTexts)
+};
+} // namespace
 
 namespace tolvex {
 
@@ -18,8 +30,10 @@ QString chars(std::span<const std::uint8_t> body, std::size_t from, std::size_t 
     return cp1250::decode(body.subspan(from, count));
 }
 
-const QString kOnlyWithPanels = QStringLiteral("Ta wersja programu pracuje tylko z centralami");
-const QString kNoFurtherCommunication = QStringLiteral("Dalsza komunikacja jest niemożliwa.");
+constexpr char kOnlyWithPanels[] =
+    QT_TRANSLATE_NOOP("PanelIdentificationTexts", "Ta wersja programu pracuje tylko z centralami");
+constexpr char kNoFurtherCommunication[] =
+    QT_TRANSLATE_NOOP("PanelIdentificationTexts", "Dalsza komunikacja jest niemożliwa.");
 
 } // namespace
 
@@ -30,21 +44,25 @@ bool PanelIdentification::versionSupported() const
 
 QString PanelIdentification::refusalText() const
 {
-    return kOnlyWithPanels + QStringLiteral(" ALTRINA ") + QStringLiteral(" w wersji ") + QStringLiteral("1") +
-           QStringLiteral(".") + QStringLiteral("0") + QStringLiteral("0") + QStringLiteral(" - ") +
-           QStringLiteral("1") + QStringLiteral(".") + QStringLiteral("0") + QStringLiteral("4") +
-           kTextLineBreak + QStringLiteral("Połączenie z Centralą ") + panelModelName(panelType) +
-           QStringLiteral(" w wersji ") + firmwareVersion.left(1) + QLatin1Char('.') + firmwareVersion.mid(1) +
-           kTextLineBreak + kTextLineBreak + kNoFurtherCommunication;
+    return translated("PanelIdentificationTexts", kOnlyWithPanels) + QStringLiteral(" ALTRINA ") +
+           PanelIdentificationTexts::tr(" w wersji ") + QStringLiteral("1") + QStringLiteral(".") +
+           QStringLiteral("0") + QStringLiteral("0") + QStringLiteral(" - ") + QStringLiteral("1") +
+           QStringLiteral(".") + QStringLiteral("0") + QStringLiteral("4") + kTextLineBreak +
+           PanelIdentificationTexts::tr("Połączenie z Centralą ") + panelModelName(panelType) +
+           PanelIdentificationTexts::tr(" w wersji ") + firmwareVersion.left(1) + QLatin1Char('.') +
+           firmwareVersion.mid(1) + kTextLineBreak + kTextLineBreak +
+           translated("PanelIdentificationTexts", kNoFurtherCommunication);
 }
 
 QString PanelIdentification::connectionText(const QString& keypadVersion) const
 {
-    QString text = QStringLiteral("Połączenie z centralą: ") + panelModelName(panelType) + kTextLineBreak +
-                   kTextLineBreak + QStringLiteral("Wersja centrali: ") + firmwareVersion.left(1) +
-                   QLatin1Char('.') + firmwareVersion.mid(1) + QLatin1Char(' ') + keypadLanguageName(language) +
-                   QStringLiteral(", ") + year + QLatin1Char('.') + month + QLatin1Char('.') + day;
-    if (!keypadVersion.isEmpty()) text += kTextLineBreak + QStringLiteral("Wersja manipulatora: ") + keypadVersion;
+    QString text = PanelIdentificationTexts::tr("Połączenie z centralą: ") + panelModelName(panelType) +
+                   kTextLineBreak + kTextLineBreak + PanelIdentificationTexts::tr("Wersja centrali: ") +
+                   firmwareVersion.left(1) + QLatin1Char('.') + firmwareVersion.mid(1) + QLatin1Char(' ') +
+                   keypadLanguageName(language) + QStringLiteral(", ") + year + QLatin1Char('.') + month +
+                   QLatin1Char('.') + day;
+    if (!keypadVersion.isEmpty())
+        text += kTextLineBreak + PanelIdentificationTexts::tr("Wersja manipulatora: ") + keypadVersion;
     return text;
 }
 
@@ -64,9 +82,11 @@ std::optional<PanelIdentification> decodeIdentification(std::span<const std::uin
 std::optional<QString> olderPanelRefusalText(std::span<const std::uint8_t> body)
 {
     if (body.size() < 5) return std::nullopt;
-    return kOnlyWithPanels + QStringLiteral(" ALTRINA ") + kTextLineBreak + QStringLiteral("Połączenie z Centralą ") +
+    return translated("PanelIdentificationTexts", kOnlyWithPanels) + QStringLiteral(" ALTRINA ") +
+           kTextLineBreak + PanelIdentificationTexts::tr("Połączenie z Centralą ") +
            QStringLiteral("Ridan v.") + chars(body, 0, 1) + QLatin1Char('.') + chars(body, 1, 2) +
-           QLatin1Char('.') + chars(body, 3, 2) + kTextLineBreak + kTextLineBreak + kNoFurtherCommunication;
+           QLatin1Char('.') + chars(body, 3, 2) + kTextLineBreak + kTextLineBreak +
+           translated("PanelIdentificationTexts", kNoFurtherCommunication);
 }
 
 } // namespace tolvex

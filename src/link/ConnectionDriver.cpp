@@ -12,9 +12,9 @@ ConnectionDriver::ConnectionDriver(LinkSession& session, ConnectionHost& host, Q
 
 QString ConnectionDriver::linkLossText()
 {
-    return QStringLiteral("Brak łączności z centralą.\rSprawdź: \r - numer portu komunikacji z centralą,\r"
-                          " - przewód łączący malnipulator LCD z komputerem,\r"
-                          " - załączenie opcji \"komunikacja RS\" malipulatora");
+    return tr("Brak łączności z centralą.\rSprawdź: \r - numer portu komunikacji z centralą,\r"
+              " - przewód łączący malnipulator LCD z komputerem,\r"
+              " - załączenie opcji \"komunikacja RS\" malipulatora");
 }
 
 bool ConnectionDriver::loggedIn() const

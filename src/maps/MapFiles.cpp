@@ -7,6 +7,7 @@
 #include "SystemDataFile.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -389,7 +390,7 @@ bool deleteMapFiles(const QString& folder, int number)
 
 QString mapFileWriteFailedText()
 {
-    return QStringLiteral("Nie udało się utworzyć pliku.");
+    return QCoreApplication::translate("tolvex::MapFiles", "Nie udało się utworzyć pliku.");
 }
 
 } // namespace tolvex

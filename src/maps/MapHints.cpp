@@ -5,29 +5,40 @@
 #include "StateTable.h"
 #include "SystemModel.h"
 
+#include <QCoreApplication>
+
 #include <initializer_list>
+
+// The texts of this file in the program's language. Outside any namespace, so that lupdate and
+// the program name the context alike.
+namespace {
+struct MapHintsTexts
+{
+    Q_DECLARE_TR_FUNCTIONS(MapHintsTexts)
+};
+} // namespace
 
 namespace tolvex {
 
 QString partitionDisplayName(int partition, const QString& name)
 {
-    return SystemModel::isBlankName(name) ? QStringLiteral("Strefa ") + QString::number(partition) : name;
+    return SystemModel::isBlankName(name) ? MapHintsTexts::tr("Strefa ") + QString::number(partition) : name;
 }
 
 QString zoneDisplayName(int zone, const QString& name)
 {
-    return SystemModel::isBlankName(name) ? QStringLiteral("Wejście ") + QString::number(zone) : name;
+    return SystemModel::isBlankName(name) ? MapHintsTexts::tr("Wejście ") + QString::number(zone) : name;
 }
 
 QString partitionEntryText(int partition, const QString& name)
 {
-    return SystemModel::isBlankName(name) ? QStringLiteral("[Strefa %1]").arg(partition)
+    return SystemModel::isBlankName(name) ? MapHintsTexts::tr("[Strefa %1]").arg(partition)
                                           : QString::number(partition) + QStringLiteral(": ") + name;
 }
 
 QString zoneEntryText(int zone, const QString& name)
 {
-    return SystemModel::isBlankName(name) ? QStringLiteral("[Wejście %1]").arg(zone)
+    return SystemModel::isBlankName(name) ? MapHintsTexts::tr("[Wejście %1]").arg(zone)
                                           : QString::number(zone) + QStringLiteral(": ") + name;
 }
 
@@ -84,11 +95,11 @@ QString zoneHint(int zone, const QString& name, std::uint16_t flags)
 
     // The locked-out kinds, each after a blank, the words in lower case.
     QStringList kinds;
-    if (is(F::AlarmsLockedOut)) kinds << QStringLiteral(" alarmy");
-    if (is(F::TampersLockedOut)) kinds << QStringLiteral(" sabotaże");
-    if (is(F::ViolationsLockedOut)) kinds << QStringLiteral(" naruszenia");
-    if (is(F::LongViolationTroublesLockedOut)) kinds << QStringLiteral(" awarie dł. naruszenie");
-    if (!kinds.isEmpty()) hint += QStringLiteral("\n Zablokowane: ") + kinds.join(QLatin1Char(','));
+    if (is(F::AlarmsLockedOut)) kinds << MapHintsTexts::tr(" alarmy");
+    if (is(F::TampersLockedOut)) kinds << MapHintsTexts::tr(" sabotaże");
+    if (is(F::ViolationsLockedOut)) kinds << MapHintsTexts::tr(" naruszenia");
+    if (is(F::LongViolationTroublesLockedOut)) kinds << MapHintsTexts::tr(" awarie dł. naruszenie");
+    if (!kinds.isEmpty()) hint += MapHintsTexts::tr("\n Zablokowane: ") + kinds.join(QLatin1Char(','));
     return hint;
 }
 

@@ -2,7 +2,18 @@
 
 #include "SystemModel.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
+
+// The texts of this file in the program's language. Outside any namespace, so that lupdate and
+// the program name the context alike.
+namespace {
+struct MapListTexts
+{
+    Q_DECLARE_TR_FUNCTIONS(MapListTexts)
+};
+} // namespace
 
 namespace tolvex::mapList {
 
@@ -51,23 +62,23 @@ void storeEntries(SystemRecord& record, std::span<const MapEntry> maps)
 
 QString linkTargetText(const MapEntry& entry)
 {
-    if (SystemModel::isBlankName(entry.name)) return QStringLiteral("[Mapa: %1]").arg(entry.number);
+    if (SystemModel::isBlankName(entry.name)) return MapListTexts::tr("[Mapa: %1]").arg(entry.number);
     return entry.name;
 }
 
 QString tooManyMapsText()
 {
-    return QStringLiteral("Nie można utworzyć więcej map.");
+    return MapListTexts::tr("Nie można utworzyć więcej map.");
 }
 
 QString missingNameText()
 {
-    return QStringLiteral("Brak nazwy mapy.");
+    return MapListTexts::tr("Brak nazwy mapy.");
 }
 
 QString automaticMapName()
 {
-    return QStringLiteral("Wszystkie strefy i wejścia");
+    return MapListTexts::tr("Wszystkie strefy i wejścia");
 }
 
 bool mayEditMaps(int user)

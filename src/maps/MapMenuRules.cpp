@@ -3,7 +3,18 @@
 #include "MapStateStyle.h"
 #include "StateTable.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
+
+// The texts of this file in the program's language. Outside any namespace, so that lupdate and
+// the program name the context alike.
+namespace {
+struct MapMenuRulesTexts
+{
+    Q_DECLARE_TR_FUNCTIONS(MapMenuRulesTexts)
+};
+} // namespace
 
 namespace tolvex {
 
@@ -11,15 +22,15 @@ QString mapCommandText(MapCommand command)
 {
     switch (command) {
     case MapCommand::Arm:
-        return QStringLiteral("Załącz czuwanie");
+        return MapMenuRulesTexts::tr("Załącz czuwanie");
     case MapCommand::ClearAlarm:
-        return QStringLiteral("Skasuj alarm");
+        return MapMenuRulesTexts::tr("Skasuj alarm");
     case MapCommand::Disarm:
-        return QStringLiteral("Wyłącz czuwanie");
+        return MapMenuRulesTexts::tr("Wyłącz czuwanie");
     case MapCommand::Bypass:
-        return QStringLiteral("Zablokuj czujkę");
+        return MapMenuRulesTexts::tr("Zablokuj czujkę");
     case MapCommand::Unbypass:
-        return QStringLiteral("Odblokuj czujkę");
+        return MapMenuRulesTexts::tr("Odblokuj czujkę");
     }
     return {};
 }

@@ -4,6 +4,7 @@
 #include "MapFiles.h"
 #include "SystemDataFile.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -15,6 +16,15 @@
 #include <cstdio>
 #include <utility>
 #include <vector>
+
+// The texts of this file in the program's language. Outside any namespace, so that lupdate and
+// the program name the context alike.
+namespace {
+struct SystemArchiveTexts
+{
+    Q_DECLARE_TR_FUNCTIONS(SystemArchiveTexts)
+};
+} // namespace
 
 namespace tolvex::systemArchive {
 
@@ -242,37 +252,37 @@ Result importSystem(const QString& archiveFolder, const QString& systemFolder, c
 
 QString exportDoneText(const QString& archiveFolder)
 {
-    return QStringLiteral("Zapisano dane w katalogu: ") + archiveFolder;
+    return SystemArchiveTexts::tr("Zapisano dane w katalogu: ") + archiveFolder;
 }
 
 QString exportFailedText()
 {
-    return QStringLiteral("Eksport danych nie udał się.");
+    return SystemArchiveTexts::tr("Eksport danych nie udał się.");
 }
 
 QString noArchiveText()
 {
-    return QStringLiteral("Nie wybrano archiwum.");
+    return SystemArchiveTexts::tr("Nie wybrano archiwum.");
 }
 
 QString importDoneText(const QString& systemName)
 {
-    return QStringLiteral("Zapisano dane systemu: ") + systemName;
+    return SystemArchiveTexts::tr("Zapisano dane systemu: ") + systemName;
 }
 
 QString importFailedText()
 {
-    return QStringLiteral("Import danych nie udał się.");
+    return SystemArchiveTexts::tr("Import danych nie udał się.");
 }
 
 QString createFolderFailedText(const QString& folder)
 {
-    return QStringLiteral("Utworzenie katalogu \"%1\" nie udało się.").arg(folder);
+    return SystemArchiveTexts::tr("Utworzenie katalogu \"%1\" nie udało się.").arg(folder);
 }
 
 QString exportQuestionText(const QString& systemName)
 {
-    return QStringLiteral("Eksportować mapy systemu alarmowego \"%1\" ?").arg(systemName);
+    return SystemArchiveTexts::tr("Eksportować mapy systemu alarmowego \"%1\" ?").arg(systemName);
 }
 
 } // namespace tolvex::systemArchive

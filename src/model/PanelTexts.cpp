@@ -1,5 +1,6 @@
 #include "PanelTexts.h"
 
+#include <QCoreApplication>
 #include <QDate>
 #include <QTime>
 
@@ -14,117 +15,133 @@ constexpr std::array<QStringView, 4> kModelSizes = {u"24", u"32", u"64", u"128"}
 constexpr QStringView kUnknownModel = u"????";
 
 // Zone types 0..15; 16..31 are the counter zones "Licznikowa L1".."L16".
-constexpr std::array<QStringView, 16> kZoneTypesLow = {
-    u"Wejścia/Wyjścia", u"Wejściowa",      u"Opóźniona z syg.", u"Opóźniona wewn.",
-    u"Obwodowa",        u"Zwykła",         u"Wyjściowa",        u"Cicha/Głośna",
-    u"Zewnętrzna",      u"24h sabotażowa", u"24h wibracyjna",   u"24h bankomatowa",
-    u"Napadowa głośna", u"Napadowa cicha", u"Med. - przycisk",  u"Med. - pilot",
+constexpr std::array<const char*, 16> kZoneTypesLow = {
+    QT_TRANSLATE_NOOP("tolvex::PanelTexts", "Wejścia/Wyjścia"),
+    QT_TRANSLATE_NOOP("tolvex::PanelTexts", "Wejściowa"),
+    QT_TRANSLATE_NOOP("tolvex::PanelTexts", "Opóźniona z syg."),
+    QT_TRANSLATE_NOOP("tolvex::PanelTexts", "Opóźniona wewn."),
+    QT_TRANSLATE_NOOP("tolvex::PanelTexts", "Obwodowa"),
+    QT_TRANSLATE_NOOP("tolvex::PanelTexts", "Zwykła"),
+    QT_TRANSLATE_NOOP("tolvex::PanelTexts", "Wyjściowa"),
+    QT_TRANSLATE_NOOP("tolvex::PanelTexts", "Cicha/Głośna"),
+    QT_TRANSLATE_NOOP("tolvex::PanelTexts", "Zewnętrzna"),
+    QT_TRANSLATE_NOOP("tolvex::PanelTexts", "24h sabotażowa"),
+    QT_TRANSLATE_NOOP("tolvex::PanelTexts", "24h wibracyjna"),
+    QT_TRANSLATE_NOOP("tolvex::PanelTexts", "24h bankomatowa"),
+    QT_TRANSLATE_NOOP("tolvex::PanelTexts", "Napadowa głośna"),
+    QT_TRANSLATE_NOOP("tolvex::PanelTexts", "Napadowa cicha"),
+    QT_TRANSLATE_NOOP("tolvex::PanelTexts", "Med. - przycisk"),
+    QT_TRANSLATE_NOOP("tolvex::PanelTexts", "Med. - pilot"),
 };
 constexpr int kFirstCounterZone = 16;
-constexpr QStringView kCounterZone = u"Licznikowa L";
+constexpr const char* kCounterZone = QT_TRANSLATE_NOOP("tolvex::PanelTexts", "Licznikowa L");
 
 // Zone types 32..63; 64..79 are the blocking zones of groups 1..16.
 constexpr int kFirstMiddleZone = 32;
-constexpr std::array<QStringView, 32> kZoneTypesMiddle = {
-    u"24h pożarowa",
-    u"24h poż.-cz.dymu",
-    u"24h poż.-COMBUST.",
-    u"24h poż.-cz.wody",
-    u"24h poż.-cz.temp.",
-    u"24h poż.-przycisk",
-    u"24h poż.-DUCT",
-    u"24h poż.-cz.płom.",
-    u"24h zabezp.ob.PPOż",
-    u"24h cz.ciśn.wody",
-    u"24h cz.ciśn. CO2",
-    u"24h cz. zaworu",
-    u"24h cz.poz.wody",
-    u"24h zał. pomp",
-    u"24h awaria pomp",
-    u"rezerwa (206)",
-    u"24h pom.-ogólna",
-    u"24h pom.-czujnik gazu",
-    u"24h pom.-zamarzanie",
-    u"24h pom.-utrata ogrzewania",
-    u"24h pom.-wyciek wody",
-    u"24h pom.-zabezpieczenie (nie włamaniowe)",
-    u"24h pom.-niskie ciśnienie gazu w butli",
-    u"24h pom.-zbyt wysoka temperatura",
-    u"24h pom.-zbyt niska temperatura",
-    u"Techn.-kontrola drzwi",
-    u"Techn.-przycisk drzwi",
-    u"Techn.-awaria AC",
-    u"Techn.-awaria AKU",
-    u"Techn.-awaria GSM",
-    u"rezerwa",
-    u"rezerwa",
+constexpr std::array<const char*, 32> kZoneTypesMiddle = {
+    QT_TRANSLATE_NOOP("tolvex::PanelTexts", "24h pożarowa"),
+    QT_TRANSLATE_NOOP("tolvex::PanelTexts", "24h poż.-cz.dymu"),
+    QT_TRANSLATE_NOOP("tolvex::PanelTexts", "24h poż.-COMBUST."),
+    QT_TRANSLATE_NOOP("tolvex::PanelTexts", "24h poż.-cz.wody"),
+    QT_TRANSLATE_NOOP("tolvex::PanelTexts", "24h poż.-cz.temp."),
+    QT_TRANSLATE_NOOP("tolvex::PanelTexts", "24h poż.-przycisk"),
+    QT_TRANSLATE_NOOP("tolvex::PanelTexts", "24h poż.-DUCT"),
+    QT_TRANSLATE_NOOP("tolvex::PanelTexts", "24h poż.-cz.płom."),
+    QT_TRANSLATE_NOOP("tolvex::PanelTexts", "24h zabezp.ob.PPOż"),
+    QT_TRANSLATE_NOOP("tolvex::PanelTexts", "24h cz.ciśn.wody"),
+    QT_TRANSLATE_NOOP("tolvex::PanelTexts", "24h cz.ciśn. CO2"),
+    QT_TRANSLATE_NOOP("tolvex::PanelTexts", "24h cz. zaworu"),
+    QT_TRANSLATE_NOOP("tolvex::PanelTexts", "24h cz.poz.wody"),
+    QT_TRANSLATE_NOOP("tolvex::PanelTexts", "24h zał. pomp"),
+    QT_TRANSLATE_NOOP("tolvex::PanelTexts", "24h awaria pomp"),
+    QT_TRANSLATE_NOOP("tolvex::PanelTexts", "rezerwa (206)"),
+    QT_TRANSLATE_NOOP("tolvex::PanelTexts", "24h pom.-ogólna"),
+    QT_TRANSLATE_NOOP("tolvex::PanelTexts", "24h pom.-czujnik gazu"),
+    QT_TRANSLATE_NOOP("tolvex::PanelTexts", "24h pom.-zamarzanie"),
+    QT_TRANSLATE_NOOP("tolvex::PanelTexts", "24h pom.-utrata ogrzewania"),
+    QT_TRANSLATE_NOOP("tolvex::PanelTexts", "24h pom.-wyciek wody"),
+    QT_TRANSLATE_NOOP("tolvex::PanelTexts", "24h pom.-zabezpieczenie (nie włamaniowe)"),
+    QT_TRANSLATE_NOOP("tolvex::PanelTexts", "24h pom.-niskie ciśnienie gazu w butli"),
+    QT_TRANSLATE_NOOP("tolvex::PanelTexts", "24h pom.-zbyt wysoka temperatura"),
+    QT_TRANSLATE_NOOP("tolvex::PanelTexts", "24h pom.-zbyt niska temperatura"),
+    QT_TRANSLATE_NOOP("tolvex::PanelTexts", "Techn.-kontrola drzwi"),
+    QT_TRANSLATE_NOOP("tolvex::PanelTexts", "Techn.-przycisk drzwi"),
+    QT_TRANSLATE_NOOP("tolvex::PanelTexts", "Techn.-awaria AC"),
+    QT_TRANSLATE_NOOP("tolvex::PanelTexts", "Techn.-awaria AKU"),
+    QT_TRANSLATE_NOOP("tolvex::PanelTexts", "Techn.-awaria GSM"),
+    QT_TRANSLATE_NOOP("tolvex::PanelTexts", "rezerwa"),
+    QT_TRANSLATE_NOOP("tolvex::PanelTexts", "rezerwa"),
 };
 constexpr int kFirstBlockingZone = 64;
-constexpr QStringView kBlockingZone = u"Blokująca-gr.:";
+constexpr const char* kBlockingZone = QT_TRANSLATE_NOOP("tolvex::PanelTexts", "Blokująca-gr.:");
 
 // Zone types 80..84; every higher code is invalid.
 constexpr int kFirstHighZone = 80;
-constexpr std::array<QStringView, 5> kZoneTypesHigh = {
-    u"Zał. czuwanie", u"Wył.czuwanie", u"Zał/wył czuwanie", u"Kasująca alarm", u"Wartownicza",
+constexpr std::array<const char*, 5> kZoneTypesHigh = {
+    QT_TRANSLATE_NOOP("tolvex::PanelTexts", "Zał. czuwanie"),
+    QT_TRANSLATE_NOOP("tolvex::PanelTexts", "Wył.czuwanie"),
+    QT_TRANSLATE_NOOP("tolvex::PanelTexts", "Zał/wył czuwanie"),
+    QT_TRANSLATE_NOOP("tolvex::PanelTexts", "Kasująca alarm"),
+    QT_TRANSLATE_NOOP("tolvex::PanelTexts", "Wartownicza"),
 };
-constexpr QStringView kInvalidZoneType = u"błędna wartość";
+constexpr const char* kInvalidZoneType = QT_TRANSLATE_NOOP("tolvex::PanelTexts", "błędna wartość");
 
-constexpr std::array<QStringView, 11> kUserTypes = {
-    u"normalny",
-    u"jednorazowy",
-    u"na czas, odnawialny",
-    u"na czas, nieodnawialny",
-    u"duress",
-    u"ster. wyjściami \"mono\" stref",
-    u"ster. wyjściami \"bi\" stref",
-    u"włącza blokadę czasową stref",
-    u"odblokowuje dostęp do bankomatu",
-    u"wartownik",
-    u"schematowy",
+constexpr std::array<const char*, 11> kUserTypes = {
+    QT_TRANSLATE_NOOP("tolvex::PanelTexts", "normalny"),
+    QT_TRANSLATE_NOOP("tolvex::PanelTexts", "jednorazowy"),
+    QT_TRANSLATE_NOOP("tolvex::PanelTexts", "na czas, odnawialny"),
+    QT_TRANSLATE_NOOP("tolvex::PanelTexts", "na czas, nieodnawialny"),
+    QT_TRANSLATE_NOOP("tolvex::PanelTexts", "duress"),
+    QT_TRANSLATE_NOOP("tolvex::PanelTexts", "ster. wyjściami \"mono\" stref"),
+    QT_TRANSLATE_NOOP("tolvex::PanelTexts", "ster. wyjściami \"bi\" stref"),
+    QT_TRANSLATE_NOOP("tolvex::PanelTexts", "włącza blokadę czasową stref"),
+    QT_TRANSLATE_NOOP("tolvex::PanelTexts", "odblokowuje dostęp do bankomatu"),
+    QT_TRANSLATE_NOOP("tolvex::PanelTexts", "wartownik"),
+    QT_TRANSLATE_NOOP("tolvex::PanelTexts", "schematowy"),
 };
-constexpr QStringView kUnknownUserType = u"????";
+constexpr const char* kUnknownUserType = "????";
 
 // Trouble groups 0..2, eight bits each, in bit order. The texts are the panel maker's, spelling
 // included.
-constexpr std::array<std::array<QStringView, 8>, 3> kTroubleBits = {{
+constexpr std::array<std::array<const char*, 8>, 3> kTroubleBits = {{
     {
-        u"Wyjście OUT1 - przeciążenie lub brak obciążenia.",
-        u"Wyjście OUT2 - przeciążenie lub brak obciążenia.",
-        u"Wyjście OUT3 - przeciążenie lub brak obciążenia.",
-        u"Wyjście OUT4 - przeciążenie lub brak obciążenia.",
-        u"Awaria zasilania manipulatorów LCD.",
-        u"Awaria zasilania ekspanderów.",
-        u"Nienaładowany akumulator płyty głównej.",
-        u"Brak zasilania sieciowego płyty głównej.",
+        QT_TRANSLATE_NOOP("tolvex::PanelTexts", "Wyjście OUT1 - przeciążenie lub brak obciążenia."),
+        QT_TRANSLATE_NOOP("tolvex::PanelTexts", "Wyjście OUT2 - przeciążenie lub brak obciążenia."),
+        QT_TRANSLATE_NOOP("tolvex::PanelTexts", "Wyjście OUT3 - przeciążenie lub brak obciążenia."),
+        QT_TRANSLATE_NOOP("tolvex::PanelTexts", "Wyjście OUT4 - przeciążenie lub brak obciążenia."),
+        QT_TRANSLATE_NOOP("tolvex::PanelTexts", "Awaria zasilania manipulatorów LCD."),
+        QT_TRANSLATE_NOOP("tolvex::PanelTexts", "Awaria zasilania ekspanderów."),
+        QT_TRANSLATE_NOOP("tolvex::PanelTexts", "Nienaładowany akumulator płyty głównej."),
+        QT_TRANSLATE_NOOP("tolvex::PanelTexts", "Brak zasilania sieciowego płyty głównej."),
     },
     {
-        u"Awaria magistrali ekspanderów 1.",
-        u"Awaria magistrali ekspanderów 2.",
-        u"Awaria magistrali manipulatorów LCD.",
-        u"Utrata zegara.",
-        u"Brak sygnału gotowości na RS-232.",
-        u"Brak akumulatora płyty głównej",
-        u"Brak łączności z modemem zewnętrznym.",
-        u"Błąd inicjowania modemu zawnętrznego.",
+        QT_TRANSLATE_NOOP("tolvex::PanelTexts", "Awaria magistrali ekspanderów 1."),
+        QT_TRANSLATE_NOOP("tolvex::PanelTexts", "Awaria magistrali ekspanderów 2."),
+        QT_TRANSLATE_NOOP("tolvex::PanelTexts", "Awaria magistrali manipulatorów LCD."),
+        QT_TRANSLATE_NOOP("tolvex::PanelTexts", "Utrata zegara."),
+        QT_TRANSLATE_NOOP("tolvex::PanelTexts", "Brak sygnału gotowości na RS-232."),
+        QT_TRANSLATE_NOOP("tolvex::PanelTexts", "Brak akumulatora płyty głównej"),
+        QT_TRANSLATE_NOOP("tolvex::PanelTexts", "Brak łączności z modemem zewnętrznym."),
+        QT_TRANSLATE_NOOP("tolvex::PanelTexts", "Błąd inicjowania modemu zawnętrznego."),
     },
     {
-        u"Tel. - brak napięcia na linii.",
-        u"Tel. - sygnał przerywany po podniesieniu słuchawki.",
-        u"Tel. - brak sygnał po podniesieniu słuchawki.",
-        u"Stacja monitorująca 1 - błąd komunikacji.",
-        u"Stacja monitorująca 2 - błąd komunikacji.",
-        u"Błąd pamięci EEPROM systemu.",
-        u"Błąd pamięci RAM systemu.",
-        u"Restart płyty głównej",
+        QT_TRANSLATE_NOOP("tolvex::PanelTexts", "Tel. - brak napięcia na linii."),
+        QT_TRANSLATE_NOOP("tolvex::PanelTexts", "Tel. - sygnał przerywany po podniesieniu słuchawki."),
+        QT_TRANSLATE_NOOP("tolvex::PanelTexts", "Tel. - brak sygnał po podniesieniu słuchawki."),
+        QT_TRANSLATE_NOOP("tolvex::PanelTexts", "Stacja monitorująca 1 - błąd komunikacji."),
+        QT_TRANSLATE_NOOP("tolvex::PanelTexts", "Stacja monitorująca 2 - błąd komunikacji."),
+        QT_TRANSLATE_NOOP("tolvex::PanelTexts", "Błąd pamięci EEPROM systemu."),
+        QT_TRANSLATE_NOOP("tolvex::PanelTexts", "Błąd pamięci RAM systemu."),
+        QT_TRANSLATE_NOOP("tolvex::PanelTexts", "Restart płyty głównej"),
     },
 }};
 // Groups 3..5: troubles of a synoptic board, followed by the board's number.
-constexpr std::array<QStringView, 3> kSynopticTroubles = {
-    u"Brak zasilania AC tabl. synoptycznej ",
-    u"Nienaładowany akumulator tabl. synoptycznej ",
-    u"Brak akumulatora tabl. synoptycznej ",
+constexpr std::array<const char*, 3> kSynopticTroubles = {
+    QT_TRANSLATE_NOOP("tolvex::PanelTexts", "Brak zasilania AC tabl. synoptycznej "),
+    QT_TRANSLATE_NOOP("tolvex::PanelTexts", "Nienaładowany akumulator tabl. synoptycznej "),
+    QT_TRANSLATE_NOOP("tolvex::PanelTexts", "Brak akumulatora tabl. synoptycznej "),
 };
-constexpr QStringView kUnknownTrouble = u"???";
+constexpr const char* kUnknownTrouble = "???";
 
 constexpr std::array<QStringView, 8> kClockPatterns = {
     u"h:nn",          u"h:nn:ss",        u"d mmm yy, h:nn",  u"d mmm, h:nn:ss",
@@ -139,11 +156,17 @@ constexpr std::array<QStringView, 12> kMonthNames = {
 // Sunday first.
 constexpr std::array<QStringView, 7> kDayNames = {u"N", u"Pn", u"Wt", u"Śr", u"Cz", u"Pt", u"So"};
 
-template <std::size_t N>
-QString entry(const std::array<QStringView, N>& table, int index, QStringView fallback)
+// The names are marked for the translator and translated each time one is asked for.
+QString panelText(const char* text)
 {
-    if (index < 0 || static_cast<std::size_t>(index) >= N) return fallback.toString();
-    return table[static_cast<std::size_t>(index)].toString();
+    return QCoreApplication::translate("tolvex::PanelTexts", text);
+}
+
+template <std::size_t N>
+QString entry(const std::array<const char*, N>& table, int index, const char* fallback)
+{
+    if (index < 0 || static_cast<std::size_t>(index) >= N) return panelText(fallback);
+    return panelText(table[static_cast<std::size_t>(index)]);
 }
 
 QString joined(QStringView head, const QString& tail)
@@ -161,9 +184,11 @@ QString twoDigits(int value)
 QString zoneTypeName(int code)
 {
     if (code < kFirstCounterZone) return entry(kZoneTypesLow, code, kInvalidZoneType);
-    if (code < kFirstMiddleZone) return joined(kCounterZone, QString::number(code - (kFirstCounterZone - 1)));
+    if (code < kFirstMiddleZone)
+        return joined(panelText(kCounterZone), QString::number(code - (kFirstCounterZone - 1)));
     if (code < kFirstBlockingZone) return entry(kZoneTypesMiddle, code - kFirstMiddleZone, kInvalidZoneType);
-    if (code < kFirstHighZone) return joined(kBlockingZone, QString::number(code - (kFirstBlockingZone - 1)));
+    if (code < kFirstHighZone)
+        return joined(panelText(kBlockingZone), QString::number(code - (kFirstBlockingZone - 1)));
     return entry(kZoneTypesHigh, code - kFirstHighZone, kInvalidZoneType);
 }
 
@@ -192,8 +217,8 @@ QString troubleText(int group, int number)
         return entry(kTroubleBits[static_cast<std::size_t>(group)], number, kUnknownTrouble);
     const int board = group - static_cast<int>(kTroubleBits.size());
     if (board >= 0 && static_cast<std::size_t>(board) < kSynopticTroubles.size())
-        return joined(kSynopticTroubles[static_cast<std::size_t>(board)], QString::number(number));
-    return kUnknownTrouble.toString();
+        return joined(panelText(kSynopticTroubles[static_cast<std::size_t>(board)]), QString::number(number));
+    return QString::fromLatin1(kUnknownTrouble);
 }
 
 QStringView clockPattern(int format)

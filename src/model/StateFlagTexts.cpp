@@ -1,5 +1,7 @@
 #include "StateFlagTexts.h"
 
+#include <QCoreApplication>
+
 #include <array>
 
 namespace tolvex {
@@ -7,44 +9,45 @@ namespace tolvex {
 namespace {
 
 // Indexed by the flag number. The texts are the panel software's own, misspellings included,
-// because operators know them in that form.
-constexpr std::array<const char16_t*, kStateFlagCount> kZoneTexts = {
-    u"naruszone, ",
-    u"ZABLOKOWANE, ",
-    u"Naruszony sabotaż",
-    u"ALARM, ",
-    u"ALARM SABOTAŻOWY, ",
-    u"BYŁ ALARM, ",
-    u"BYŁ ALARM sabotażowy, ",
-    u"AWARIA: brak naruszeń, ",
-    u"AWARIA: za długie naruszenie, ",
-    u"awarie dł. naruszenie",
-    u"sabotaże",
-    u"ALARMY",
-    u"naruszenia",
+// because operators know them in that form; translated when asked for.
+constexpr std::array<const char*, kStateFlagCount> kZoneTexts = {
+    QT_TRANSLATE_NOOP("tolvex::StateFlagTexts", "naruszone, "),
+    QT_TRANSLATE_NOOP("tolvex::StateFlagTexts", "ZABLOKOWANE, "),
+    QT_TRANSLATE_NOOP("tolvex::StateFlagTexts", "Naruszony sabotaż"),
+    QT_TRANSLATE_NOOP("tolvex::StateFlagTexts", "ALARM, "),
+    QT_TRANSLATE_NOOP("tolvex::StateFlagTexts", "ALARM SABOTAŻOWY, "),
+    QT_TRANSLATE_NOOP("tolvex::StateFlagTexts", "BYŁ ALARM, "),
+    QT_TRANSLATE_NOOP("tolvex::StateFlagTexts", "BYŁ ALARM sabotażowy, "),
+    QT_TRANSLATE_NOOP("tolvex::StateFlagTexts", "AWARIA: brak naruszeń, "),
+    QT_TRANSLATE_NOOP("tolvex::StateFlagTexts", "AWARIA: za długie naruszenie, "),
+    QT_TRANSLATE_NOOP("tolvex::StateFlagTexts", "awarie dł. naruszenie"),
+    QT_TRANSLATE_NOOP("tolvex::StateFlagTexts", "sabotaże"),
+    QT_TRANSLATE_NOOP("tolvex::StateFlagTexts", "ALARMY"),
+    QT_TRANSLATE_NOOP("tolvex::StateFlagTexts", "naruszenia"),
 };
 
-constexpr std::array<const char16_t*, kStateFlagCount> kPartitionTexts = {
-    u"czuwa. ",
-    u"czas ne wejście, ",
-    u"czas na wyjście, ",
-    u"załączanie czuwania, ",
-    u"ALARM, ",
-    u"POŻAR, ",
-    u"BYŁ ALARM, ",
-    u"BYŁ ALARM POŻAROWY, ",
-    u"zablokowana ca czas",
-    u"odchód wartownika",
-    u"Czuwanie: bez linii wewnętrznych, linie zewnętrzne - cichy alarm",
-    u"Czuwanie: bez linii wewnętrznych, linie opóźnione alarmują natychmiast, linie zewnętrzne - cichy "
-    u"alarm",
-    u"BYŁ ALARM ZWERYFIKOWANY",
+constexpr std::array<const char*, kStateFlagCount> kPartitionTexts = {
+    QT_TRANSLATE_NOOP("tolvex::StateFlagTexts", "czuwa. "),
+    QT_TRANSLATE_NOOP("tolvex::StateFlagTexts", "czas ne wejście, "),
+    QT_TRANSLATE_NOOP("tolvex::StateFlagTexts", "czas na wyjście, "),
+    QT_TRANSLATE_NOOP("tolvex::StateFlagTexts", "załączanie czuwania, "),
+    QT_TRANSLATE_NOOP("tolvex::StateFlagTexts", "ALARM, "),
+    QT_TRANSLATE_NOOP("tolvex::StateFlagTexts", "POŻAR, "),
+    QT_TRANSLATE_NOOP("tolvex::StateFlagTexts", "BYŁ ALARM, "),
+    QT_TRANSLATE_NOOP("tolvex::StateFlagTexts", "BYŁ ALARM POŻAROWY, "),
+    QT_TRANSLATE_NOOP("tolvex::StateFlagTexts", "zablokowana ca czas"),
+    QT_TRANSLATE_NOOP("tolvex::StateFlagTexts", "odchód wartownika"),
+    QT_TRANSLATE_NOOP("tolvex::StateFlagTexts",
+                      "Czuwanie: bez linii wewnętrznych, linie zewnętrzne - cichy alarm"),
+    QT_TRANSLATE_NOOP("tolvex::StateFlagTexts", "Czuwanie: bez linii wewnętrznych, linie opóźnione alarmują "
+                                                "natychmiast, linie zewnętrzne - cichy alarm"),
+    QT_TRANSLATE_NOOP("tolvex::StateFlagTexts", "BYŁ ALARM ZWERYFIKOWANY"),
 };
 
-template <typename Flag> QString textOf(const std::array<const char16_t*, kStateFlagCount>& texts, Flag flag)
+template <typename Flag> QString textOf(const std::array<const char*, kStateFlagCount>& texts, Flag flag)
 {
     const auto k = static_cast<std::size_t>(flag);
-    return k < texts.size() ? QString::fromUtf16(texts[k]) : QString();
+    return k < texts.size() ? QCoreApplication::translate("tolvex::StateFlagTexts", texts[k]) : QString();
 }
 
 } // namespace

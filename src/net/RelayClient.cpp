@@ -48,8 +48,7 @@ void RelayClient::start()
     if (settings_.port < 1 || settings_.port > 65535) {
         // A number the settings dialog lets through but TCP cannot use must not be cut down to
         // some other port.
-        status(withError(noConnectionText(),
-                         QStringLiteral("Błędny numer portu: ") + QString::number(settings_.port)));
+        status(withError(noConnectionText(), tr("Błędny numer portu: ") + QString::number(settings_.port)));
         end();
         return;
     }
@@ -230,7 +229,7 @@ void RelayClient::evaluateModuleGreeting()
         return;
     }
     if (!moduleMarker_.isEmpty() && text.contains(moduleMarker_)) {
-        status(QStringLiteral("Moduł:") + QLatin1Char(' ') + text.mid(3, 12));
+        status(tr("Moduł:") + QLatin1Char(' ') + text.mid(3, 12));
         token_ = deciphered[0];
         const QString version = text.mid(11, 4);
         if (version > QStringLiteral("1.00") && version <= QStringLiteral("1.02"))
@@ -326,7 +325,7 @@ void RelayClient::readReplies()
         case RelayMessageReader::Result::NeedMore:
             return;
         case RelayMessageReader::Result::BadLength:
-            closeWith({withError(droppedText(), QStringLiteral("Błędna długość odpowiedzi"))});
+            closeWith({withError(droppedText(), tr("Błędna długość odpowiedzi"))});
             return;
         case RelayMessageReader::Result::Message:
             takeReply(message);

@@ -110,15 +110,15 @@ public:
     bool serverHolds() const { return serverHolds_; }
 
     // The texts the client reports.
-    static QString connectedText() { return QStringLiteral("Połączony."); }
-    static QString busyText() { return QStringLiteral("Serwer zajęty, rozłączenie."); }
-    static QString badGreetingText() { return QStringLiteral("Błąd zgłoszenia serwera"); }
-    static QString notReadyText() { return QStringLiteral("Centrala nie gotowa, rozłączenie."); }
-    static QString unknownModuleText() { return QStringLiteral("Nie znana wersja modułu Lanbo"); }
-    static QString disconnectingText() { return QStringLiteral("Rozłączam."); }
-    static QString receivingText() { return QStringLiteral("Odbiera dane... "); }
-    static QString noConnectionText() { return QStringLiteral("Nie uzyskano połączenia."); }
-    static QString droppedText() { return QStringLiteral("Zerwano połączenie (błędne hasło?)"); }
+    static QString connectedText() { return tr("Połączony."); }
+    static QString busyText() { return tr("Serwer zajęty, rozłączenie."); }
+    static QString badGreetingText() { return tr("Błąd zgłoszenia serwera"); }
+    static QString notReadyText() { return tr("Centrala nie gotowa, rozłączenie."); }
+    static QString unknownModuleText() { return tr("Nie znana wersja modułu Lanbo"); }
+    static QString disconnectingText() { return tr("Rozłączam."); }
+    static QString receivingText() { return tr("Odbiera dane... "); }
+    static QString noConnectionText() { return tr("Nie uzyskano połączenia."); }
+    static QString droppedText() { return tr("Zerwano połączenie (błędne hasło?)"); }
 
 private:
     void onConnected();

@@ -96,7 +96,7 @@ public:
     // The date and time that begin a status line.
     static QString lineTime(const QDateTime& dateTime);
 
-    static QString connectingText() { return QStringLiteral("Łączę z serwerem..."); }
+    static QString connectingText() { return tr("Łączę z serwerem..."); }
 
 Q_SIGNALS:
     void serverTextChanged(const QString& text);

@@ -7,6 +7,8 @@
 #include "SystemModel.h"
 #include "TimerService.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 
 namespace tolvex {
@@ -59,8 +61,10 @@ OnlineExchange::OnlineExchange(SystemModel& model, LiveState& state, OnlineLink&
 
 QString OnlineExchange::identifierRejectedText()
 {
-    return QStringLiteral("IDENTYFIKATOR KOMUNIKACJ KOMPUTERA JEST \r   NIEZGODNY Z DANYMI W CENTRALI.\r"
-                          " Dalsza komunikacja jest niemożliwa.");
+    return QCoreApplication::translate(
+        "tolvex::OnlineExchange",
+        "IDENTYFIKATOR KOMUNIKACJ KOMPUTERA JEST \r   NIEZGODNY Z DANYMI W CENTRALI.\r"
+        " Dalsza komunikacja jest niemożliwa.");
 }
 
 int OnlineExchange::panelTypeCode() const

@@ -11,6 +11,8 @@
 #include "OnlineLink.h"
 #include "SystemModel.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 
 namespace tolvex {
@@ -231,7 +233,7 @@ void OnlineExchange::passTroubles(std::uint8_t type, std::span<const std::uint8_
 void OnlineExchange::showTroubleMemory(std::span<const std::uint8_t> payload)
 {
     if (!handlers_.diagnosticsPage) return;
-    QStringList lines{QStringLiteral("Pamięć awarii: ")};
+    QStringList lines{QCoreApplication::translate("tolvex::OnlineExchangeRecords", "Pamięć awarii: ")};
     for (std::size_t from = 0; from < payload.size(); from += kTroubleMemoryLineBytes) {
         QString line = QString::number(from).rightJustified(4, QLatin1Char(' ')) + QStringLiteral(": ");
         for (const std::uint8_t b :

@@ -47,9 +47,9 @@ void BlockReader::attach()
 
 QString BlockReader::identifierWarningText()
 {
-    return QStringLiteral("IDENTYFIKATOR KOMUNIKACJ CENTRALI JEST ") + QChar(u'\r') +
-           QStringLiteral("NIEZGODNY Z DANYMI W KOMPUTERZE.") + QChar(u'\r') + QChar(u'\r') +
-           QStringLiteral("Dalsza komunikacja jest niemożliwa.");
+    return tr("IDENTYFIKATOR KOMUNIKACJ CENTRALI JEST ") + QChar(u'\r') +
+           tr("NIEZGODNY Z DANYMI W KOMPUTERZE.") + QChar(u'\r') + QChar(u'\r') +
+           tr("Dalsza komunikacja jest niemożliwa.");
 }
 
 bool BlockReader::everythingRead() const

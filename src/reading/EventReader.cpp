@@ -6,8 +6,9 @@
 #include "LinkMessage.h"
 #include "LinkSession.h"
 #include "ModemFrame.h"
-#include "TimerService.h"
 #include "SystemModel.h"
+#include "TimerService.h"
+#include "Translation.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -131,7 +132,8 @@ void EventReader::startPass(const QString& hint)
     table_.setHead(-1);
     badHeads_ = 0;
     progress_.running = true;
-    progress_.hint = hint;
+    // The hint is shown on the bar as the pass goes: in the program's language.
+    progress_.hint = translated("tolvex::EventReader", hint);
     Q_EMIT progressChanged();
 }
 

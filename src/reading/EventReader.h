@@ -61,7 +61,8 @@ public:
 
     static constexpr std::size_t kAnswerSize = 36;
     static constexpr int kRetryLimit = 3;
-    static inline const QString kReadingHint = QStringLiteral("Trwa odczyt zdarzeń");
+    static inline const QString kReadingHint =
+        QStringLiteral(QT_TRANSLATE_NOOP("tolvex::EventReader", "Trwa odczyt zdarzeń"));
 
     EventReader(SystemModel& model, LinkSession& session, TimerService& timers, DiagnosticsLog& log,
                 QObject* parent = nullptr);

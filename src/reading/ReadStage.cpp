@@ -1,5 +1,16 @@
 #include "ReadStage.h"
 
+#include <QCoreApplication>
+
+// The texts of this file in the program's language. Outside any namespace, so that lupdate and
+// the program name the context alike.
+namespace {
+struct ReadStageTexts
+{
+    Q_DECLARE_TR_FUNCTIONS(ReadStageTexts)
+};
+} // namespace
+
 namespace tolvex {
 
 QString stageHint(ReadStage stage)
@@ -7,20 +18,19 @@ QString stageHint(ReadStage stage)
     switch (stage) {
     case ReadStage::Identifier:
     case ReadStage::Configuration:
-        return QStringLiteral("Trwa odczyt informacji o konfiguracji");
+        return ReadStageTexts::tr("Trwa odczyt informacji o konfiguracji");
     case ReadStage::UserData:
-        return QStringLiteral("Trwa odczyt danych użytkowników");
+        return ReadStageTexts::tr("Trwa odczyt danych użytkowników");
     case ReadStage::ChangedUserNames:
     case ReadStage::AllUserNames:
-        return QStringLiteral("Trwa odczyt nazw użytkowników");
+        return ReadStageTexts::tr("Trwa odczyt nazw użytkowników");
     case ReadStage::Names:
-        return QStringLiteral("Trwa odczyt nazw stref, wejść, modułów");
+        return ReadStageTexts::tr("Trwa odczyt nazw stref, wejść, modułów");
     case ReadStage::None:
         break;
     }
     return {};
 }
-
 
 bool largePanelType(PanelType type)
 {

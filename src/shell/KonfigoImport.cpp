@@ -5,8 +5,20 @@
 #include "SystemDataFile.h"
 #include "SystemModel.h"
 #include "TextHelpers.h"
+#include "Translation.h"
+
+#include <QCoreApplication>
 
 #include <algorithm>
+
+// The texts of this file in the program's language. Outside any namespace, so that lupdate and
+// the program name the context alike.
+namespace {
+struct KonfigoImportTexts
+{
+    Q_DECLARE_TR_FUNCTIONS(KonfigoImportTexts)
+};
+} // namespace
 
 namespace tolvex {
 
@@ -16,8 +28,9 @@ static_assert(KonfigoImport::kVersionOffset + 1 + KonfigoImport::kVersionDigits 
 namespace {
 
 // Where operators find a program that reads the data of newer panels.
-const QString kMakerSiteLine =
-    QStringLiteral("Nowszą wersję programu Tolvex można pobrać ze strony producenta: www.altrina.pl");
+constexpr char kMakerSiteLine[] =
+    QT_TRANSLATE_NOOP("tolvex::KonfigoImport",
+                      "Nowszą wersję programu Tolvex można pobrać ze strony producenta: www.altrina.pl");
 
 std::span<const std::uint8_t> konfigoBytesOf(const QByteArray& data)
 {
@@ -43,33 +56,34 @@ QString KonfigoImport::openFailedText()
 
 QString KonfigoImport::readFailedText()
 {
-    return QStringLiteral("Nie udało się odczytać pliku. ") + QLatin1Char('\n') +
-           QStringLiteral("Plik ma zły format lub jest uszkodzony.");
+    return KonfigoImportTexts::tr("Nie udało się odczytać pliku. ") + QLatin1Char('\n') +
+           KonfigoImportTexts::tr("Plik ma zły format lub jest uszkodzony.");
 }
 
 QString KonfigoImport::badDataText()
 {
-    return QStringLiteral("Nie można odczytać danych, wpisano błędne hasło lub plik jest uszkodzony.");
+    return KonfigoImportTexts::tr(
+        "Nie można odczytać danych, wpisano błędne hasło lub plik jest uszkodzony.");
 }
 
 QString KonfigoImport::olderVersionText()
 {
-    return QStringLiteral("Dane systemu alarmowego pochodzą ze starszej") + QLatin1Char('\n') +
-           QStringLiteral("wersji centrali. Ich odczytanie jest niemożliwe.");
+    return KonfigoImportTexts::tr("Dane systemu alarmowego pochodzą ze starszej") + QLatin1Char('\n') +
+           KonfigoImportTexts::tr("wersji centrali. Ich odczytanie jest niemożliwe.");
 }
 
 QString KonfigoImport::newerVersionText()
 {
-    return QStringLiteral("Odczytane z dysku dane systemu alarmowego pochodzą z nowszej ") +
+    return KonfigoImportTexts::tr("Odczytane z dysku dane systemu alarmowego pochodzą z nowszej ") +
            QLatin1Char('\n') +
-           QStringLiteral("wersji centrali niż obsługuje ta wersja programu Tolvex (wersja ") +
+           KonfigoImportTexts::tr("wersji centrali niż obsługuje ta wersja programu Tolvex (wersja ") +
            QStringLiteral("4") + QStringLiteral(".)") + QLatin1Char('\n') + QLatin1Char('\n') +
-           kMakerSiteLine;
+           translated("KonfigoImportTexts", kMakerSiteLine);
 }
 
 QString KonfigoImport::openedText(const QString& systemName)
 {
-    return QStringLiteral("Otwarto dane centrali alarmowej:") + QLatin1Char('\n') + QLatin1Char('"') +
+    return KonfigoImportTexts::tr("Otwarto dane centrali alarmowej:") + QLatin1Char('\n') + QLatin1Char('"') +
            systemName + QLatin1Char('"') + QLatin1Char('.');
 }
 

@@ -3,10 +3,20 @@
 #include "AtomicFile.h"
 #include "SystemModel.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 
 #include <algorithm>
+
+// The texts of this file in the program's language. Outside any namespace, so that lupdate and
+// the program name the context alike.
+namespace {
+struct SystemDataFileTexts
+{
+    Q_DECLARE_TR_FUNCTIONS(SystemDataFileTexts)
+};
+} // namespace
 
 namespace tolvex {
 
@@ -26,19 +36,19 @@ std::span<const std::uint8_t> asBytes(const QByteArray& data)
 
 QString SystemDataFile::unreadableFileText()
 {
-    return QStringLiteral("Nie udało się otworzyć pliku.") + QLatin1Char('\n') +
-           QStringLiteral("Plik jest niedostępny lub uszkodzony");
+    return SystemDataFileTexts::tr("Nie udało się otworzyć pliku.") + QLatin1Char('\n') +
+           SystemDataFileTexts::tr("Plik jest niedostępny lub uszkodzony");
 }
 
 QString SystemDataFile::loadFailedText(const QString& fileName)
 {
-    return QStringLiteral("Nie udało się odczytać pliku: ") + fileName + QLatin1Char('\n') +
-           QStringLiteral("Plik nie istnieje, ma zły format lub jest uszkodzony.");
+    return SystemDataFileTexts::tr("Nie udało się odczytać pliku: ") + fileName + QLatin1Char('\n') +
+           SystemDataFileTexts::tr("Plik nie istnieje, ma zły format lub jest uszkodzony.");
 }
 
 QString SystemDataFile::writeFailedText()
 {
-    return QStringLiteral("Nie udało się zapisać danych.");
+    return SystemDataFileTexts::tr("Nie udało się zapisać danych.");
 }
 
 SystemDataFile::ReadResult SystemDataFile::readRecord(const QString& path)

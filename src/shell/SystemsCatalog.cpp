@@ -5,7 +5,9 @@
 #include "SettingsStore.h"
 #include "SystemDataFile.h"
 #include "SystemModel.h"
+#include "Translation.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
@@ -117,7 +119,7 @@ SystemsCatalog::CreateResult SystemsCatalog::createSystem(const QString& name,
 {
     CreateResult result;
     if (name.isEmpty()) {
-        result.error = kNoNameText;
+        result.error = translated("tolvex::SystemsCatalog", kNoNameText);
         return result;
     }
     const QDir dir(programFolder_);
@@ -126,7 +128,7 @@ SystemsCatalog::CreateResult SystemsCatalog::createSystem(const QString& name,
     const QString path = QDir(dir.filePath(result.folder)).filePath(SystemDataFile::kFileName);
     // The last-resort folder may already hold a system; its data must not be overwritten.
     if (QFileInfo::exists(path)) {
-        result.error = kCreateFailedText;
+        result.error = translated("tolvex::SystemsCatalog", kCreateFailedText);
         return result;
     }
 
@@ -137,7 +139,7 @@ SystemsCatalog::CreateResult SystemsCatalog::createSystem(const QString& name,
     SystemRecord record;
     std::ranges::copy(model->image(), record.image().begin());
     if (!SystemDataFile::writeRecord(path, record).ok) {
-        result.error = kCreateFailedText;
+        result.error = translated("tolvex::SystemsCatalog", kCreateFailedText);
         return result;
     }
     result.ok = true;
@@ -152,8 +154,8 @@ bool SystemsCatalog::deleteSystem(int index) const
 
 QString SystemsCatalog::deleteQuestion(const QString& displayName)
 {
-    return QStringLiteral("Usunąć wszystkie dane systemu alarmowego") + QLatin1Char(' ') + QLatin1Char('"') +
-           displayName + QLatin1Char('"') + QLatin1Char('?');
+    return QCoreApplication::translate("tolvex::SystemsCatalog", "Usunąć wszystkie dane systemu alarmowego") +
+           QLatin1Char(' ') + QLatin1Char('"') + displayName + QLatin1Char('"') + QLatin1Char('?');
 }
 
 } // namespace tolvex

@@ -19,19 +19,25 @@ class SettingsStore;
 class SystemsCatalog
 {
 public:
-    static inline const QString kNewSystemEntry = QStringLiteral("Nowy system");
+    static inline const QString kNewSystemEntry =
+        QStringLiteral(QT_TRANSLATE_NOOP("tolvex::SystemsCatalog", "Nowy system"));
     static inline const QString kUnnamedSystem = QStringLiteral(" - - - - ");
-    static inline const QString kOfflineEntry = QStringLiteral("Bez połączenia");
-    static inline const QString kTcpIpEntry = QStringLiteral("Połączenie TCP/IP");
-    static inline const QString kModemEntry = QStringLiteral("Modem");
+    static inline const QString kOfflineEntry =
+        QStringLiteral(QT_TRANSLATE_NOOP("tolvex::SystemsCatalog", "Bez połączenia"));
+    static inline const QString kTcpIpEntry =
+        QStringLiteral(QT_TRANSLATE_NOOP("tolvex::SystemsCatalog", "Połączenie TCP/IP"));
+    static inline const QString kModemEntry =
+        QStringLiteral(QT_TRANSLATE_NOOP("tolvex::SystemsCatalog", "Modem"));
     static inline const QString kNewSystemPrefix = QStringLiteral("Cstm_");
     static inline const QString kLastResortFolder = QStringLiteral("tmp");
     static constexpr int kMaxNewSystemNumber = 65000;
     // Under the program key: byte 0 the systems list index, byte 1 the connection list index.
     static inline const QString kLastChoiceValue = QStringLiteral("pol");
 
-    static inline const QString kNoNameText = QStringLiteral("Brak nazwy.");
-    static inline const QString kCreateFailedText = QStringLiteral("Nie udało się utworzyć pliku.");
+    static inline const QString kNoNameText =
+        QStringLiteral(QT_TRANSLATE_NOOP("tolvex::SystemsCatalog", "Brak nazwy."));
+    static inline const QString kCreateFailedText =
+        QStringLiteral(QT_TRANSLATE_NOOP("tolvex::SystemsCatalog", "Nie udało się utworzyć pliku."));
 
     struct Entry
     {

@@ -4,6 +4,8 @@
 #include "UpdateFetch.h"
 #include "UpdateText.h"
 
+#include <QCoreApplication>
+
 namespace tolvex {
 
 UpdateCheck::UpdateCheck(TimerService& timers, Config config, QObject* parent)
@@ -17,19 +19,21 @@ UpdateCheck::~UpdateCheck() = default;
 
 QString UpdateCheck::noServerText()
 {
-    return QStringLiteral(
+    return QCoreApplication::translate(
+        "tolvex::UpdateCheck",
         "Nie ustawiono adresu serwera aktualizacji: sprawdzanie aktualizacji jest wyłączone.");
 }
 
 QString UpdateCheck::badServerText(const QString& address)
 {
-    return QStringLiteral("Adres serwera aktualizacji „") + address +
-           QStringLiteral("” jest nieprawidłowy: potrzebny jest adres http:// lub https://.");
+    return QCoreApplication::translate("tolvex::UpdateCheck", "Adres serwera aktualizacji „") + address +
+           QCoreApplication::translate("tolvex::UpdateCheck",
+                                       "” jest nieprawidłowy: potrzebny jest adres http:// lub https://.");
 }
 
 QString UpdateCheck::connectingText(const QString& host)
 {
-    return QStringLiteral("Łączę z ") + host + QStringLiteral("....");
+    return QCoreApplication::translate("tolvex::UpdateCheck", "Łączę z ") + host + QStringLiteral("....");
 }
 
 void UpdateCheck::setAutomatic(bool on)

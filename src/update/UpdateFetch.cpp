@@ -1,10 +1,20 @@
 #include "UpdateFetch.h"
 
+#include <QCoreApplication>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 
 #include <utility>
+
+// The texts of this file in the program's language. Outside any namespace, so that lupdate and
+// the program name the context alike.
+namespace {
+struct UpdateFetchTexts
+{
+    Q_DECLARE_TR_FUNCTIONS(UpdateFetchTexts)
+};
+} // namespace
 
 namespace tolvex {
 
@@ -27,39 +37,40 @@ UpdateFetch::~UpdateFetch()
 
 QString UpdateFetch::refusedText(const QString& host)
 {
-    return QStringLiteral("Serwer ") + host + QStringLiteral(" odmówił połączenia.");
+    return UpdateFetchTexts::tr("Serwer ") + host + UpdateFetchTexts::tr(" odmówił połączenia.");
 }
 
 QString UpdateFetch::hostNotFoundText(const QString& host)
 {
-    return QStringLiteral("Nie znaleziono serwera ") + host + QLatin1Char('.');
+    return UpdateFetchTexts::tr("Nie znaleziono serwera ") + host + QLatin1Char('.');
 }
 
 QString UpdateFetch::timeoutText(const QString& host)
 {
-    return QStringLiteral("Serwer ") + host + QStringLiteral(" nie odpowiedział w ciągu 15 s.");
+    return UpdateFetchTexts::tr("Serwer ") + host + UpdateFetchTexts::tr(" nie odpowiedział w ciągu 15 s.");
 }
 
 QString UpdateFetch::tooLargeText()
 {
-    return QStringLiteral("Odpowiedź serwera jest za duża (ponad 64 KiB).");
+    return UpdateFetchTexts::tr("Odpowiedź serwera jest za duża (ponad 64 KiB).");
 }
 
 QString UpdateFetch::httpErrorText(int status, const QString& reason)
 {
-    QString text = QStringLiteral("Serwer odpowiedział błędem HTTP ") + QString::number(status);
+    QString text = UpdateFetchTexts::tr("Serwer odpowiedział błędem HTTP ") + QString::number(status);
     if (!reason.isEmpty()) text += QLatin1Char(' ') + reason;
     return text + QLatin1Char('.');
 }
 
 QString UpdateFetch::closedText(const QString& host)
 {
-    return QStringLiteral("Serwer ") + host + QStringLiteral(" zamknął połączenie bez odpowiedzi.");
+    return UpdateFetchTexts::tr("Serwer ") + host +
+           UpdateFetchTexts::tr(" zamknął połączenie bez odpowiedzi.");
 }
 
 QString UpdateFetch::otherErrorText(const QString& host, const QString& detail)
 {
-    return QStringLiteral("Błąd połączenia z serwerem ") + host + QStringLiteral(": ") + detail;
+    return UpdateFetchTexts::tr("Błąd połączenia z serwerem ") + host + QStringLiteral(": ") + detail;
 }
 
 void UpdateFetch::get(const QUrl& url)

@@ -152,9 +152,9 @@ void CardProtocol::RxUsersProxDev(const LinkMessage& message)
         const std::uint8_t number = message.byte(3);
         const std::uint8_t result = message.byte(4);
         if (result != 0)
-            Q_EMIT informationBox(QStringLiteral("Rezultat UsersProxDev - polecenie: ") +
-                                  QChar(char16_t(answered)) + QStringLiteral(" nr u/exp: ") +
-                                  QString::number(number) + QStringLiteral(" kod: ") + hexText(result));
+            Q_EMIT informationBox(tr("Rezultat UsersProxDev - polecenie: ") + QChar(char16_t(answered)) +
+                                  tr(" nr u/exp: ") + QString::number(number) + tr(" kod: ") +
+                                  hexText(result));
         Q_EMIT resultAnswered(answered, number, result);
         break;
     }

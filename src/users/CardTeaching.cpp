@@ -2,8 +2,9 @@
 
 #include "ByteText.h"
 #include "SystemModel.h"
-#include "UserEditing.h"
+#include "Translation.h"
 #include "UserCode.h"
+#include "UserEditing.h"
 #include "UserTable.h"
 
 #include <algorithm>
@@ -88,9 +89,9 @@ CardTeaching::~CardTeaching()
     if (pauseTimer_ != 0) timers_.cancel(pauseTimer_);
 }
 
-QString CardTeaching::kindText(const char16_t* card, const char16_t* key) const
+QString CardTeaching::kindText(const char* card, const char* key) const
 {
-    return QString::fromUtf16(cards() ? card : key);
+    return translated("tolvex::CardTeaching", cards() ? card : key);
 }
 
 bool CardTeaching::ownsOne() const
@@ -199,33 +200,34 @@ void CardTeaching::tick()
     case Idle:
         break;
     case ArmFirst:
-        setMessage(QStringLiteral("Czekaj..."));
+        setMessage(tr("Czekaj..."));
         send(cardMode::kReaderArm, reader);
         waitTicks_ = 0;
         step_ = WaitArmFirst;
         break;
     case ReadFirst:
-        setMessage(kindText(u"Wcztaj kartę w wybranym czytniku", u"Wcztaj pastylkę w wybranym czytniku"));
+        setMessage(kindText(QT_TR_NOOP("Wcztaj kartę w wybranym czytniku"),
+                            QT_TR_NOOP("Wcztaj pastylkę w wybranym czytniku")));
         send(cardMode::kReaderNumber, reader);
         waitTicks_ = 0;
         step_ = WaitFirst;
         break;
     case ArmEmpty:
-        setMessage(QStringLiteral("Czekaj..."));
+        setMessage(tr("Czekaj..."));
         send(cardMode::kReaderArm, reader);
         waitTicks_ = 0;
         step_ = WaitArmEmpty;
         pauseReader();
         break;
     case ReadEmpty:
-        setMessage(QStringLiteral("Czekaj...."));
+        setMessage(tr("Czekaj...."));
         send(cardMode::kReaderNumber, reader);
         waitTicks_ = 0;
         step_ = WaitEmpty;
         pauseReader();
         break;
     case ReadSecond:
-        setMessage(QStringLiteral("Wcztaj jeszcze raz"));
+        setMessage(tr("Wcztaj jeszcze raz"));
         send(cardMode::kReaderNumber, reader);
         waitTicks_ = 0;
         step_ = WaitSecond;
@@ -244,24 +246,24 @@ void CardTeaching::tick()
         }
         break;
     case Write:
-        setMessage(QStringLiteral("Zapis do centrali...."));
+        setMessage(tr("Zapis do centrali...."));
         step_ = WaitWrite;
         send(writeMode, user(), code);
         break;
     case Written:
-        setMessage(kindText(u"Karta zapisana.", u"Pastylka zapisana."));
+        setMessage(kindText(QT_TR_NOOP("Karta zapisana."), QT_TR_NOOP("Pastylka zapisana.")));
         setOwnership(true);
         step_ = Idle;
         if (hooks_.redrawTree) hooks_.redrawTree();
         break;
     case Erase:
-        setMessage(kindText(u"Kasowanie karty....", u"Kasowanie pastylki...."));
+        setMessage(kindText(QT_TR_NOOP("Kasowanie karty...."), QT_TR_NOOP("Kasowanie pastylki....")));
         step_ = WaitErase;
         buffer_ = {};
         send(writeMode, user(), code);
         break;
     case Erased:
-        setMessage(QStringLiteral("Skasowane."));
+        setMessage(tr("Skasowane."));
         setOwnership(false);
         step_ = Idle;
         if (hooks_.redrawTree) hooks_.redrawTree();
@@ -279,7 +281,7 @@ bool CardTeaching::confirmPassword()
     if (!typed) return false;
     const UserRecord* op = users_.operatorRecord();
     if (op != nullptr && encodeUserCode(*typed) == op->code) return true;
-    if (hooks_.error) hooks_.error(kWrongOperatorCode);
+    if (hooks_.error) hooks_.error(translated("tolvex::UserEditing", kWrongOperatorCode));
     if (hooks_.clearRemember) hooks_.clearRemember();
     return false;
 }
@@ -300,7 +302,7 @@ bool CardTeaching::add(bool fromReader, QStringView typed)
             buffer_ = *number;
             step_ = Write;
         } else {
-            if (hooks_.error) hooks_.error(QStringLiteral("Brak kodu karty/pastylki"));
+            if (hooks_.error) hooks_.error(tr("Brak kodu karty/pastylki"));
             started = false;
         }
     }
@@ -359,7 +361,7 @@ void CardTeaching::onReaderAnswer(const ReaderNumber& number)
         if (text != shownCode_) {
             showCode(text);
             if (hooks_.warning)
-                hooks_.warning(QStringLiteral("Kod niezgodny z wcześniej wczytanym!!!\nWczytaj jeszce raz."));
+                hooks_.warning(tr("Kod niezgodny z wcześniej wczytanym!!!\nWczytaj jeszce raz."));
             buffer_ = {};
             setStepAndTick(ArmFirst);
             return;

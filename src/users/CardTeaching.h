@@ -163,7 +163,8 @@ private:
     void colour(CodeColour c);
     void setOwnership(bool owns);
     int user() const { return hooks_.displayedUser ? hooks_.displayedUser() : 0; }
-    QString kindText(const char16_t* card, const char16_t* key) const;
+    // The text for cards or for keys, both marked with QT_TR_NOOP, translated.
+    QString kindText(const char* card, const char* key) const;
 
     CardProtocol& protocol_;
     UserTable& users_;

@@ -3,16 +3,17 @@
 
 namespace tolvex {
 
-const QString OperatorLogin::kOkCaption = QStringLiteral("OK");
-const QString OperatorLogin::kCloseCaption = QStringLiteral("Zamknij");
+const QString OperatorLogin::kOkCaption = QStringLiteral(QT_TRANSLATE_NOOP("tolvex::OperatorLogin", "OK"));
+const QString OperatorLogin::kCloseCaption =
+    QStringLiteral(QT_TRANSLATE_NOOP("tolvex::OperatorLogin", "Zamknij"));
 
 namespace {
 
-const QString kCodeLabel = QStringLiteral("Wpisz hasło: ");
-const QString kKonfigoLabel = QStringLiteral("Wpisz hasło Konfigo:");
-const QString kWelcome = QStringLiteral("Witam:");
-const QString kIdentified = QStringLiteral("Użytkownik:");
-const QString kServiceBlocked = QStringLiteral("Dostęp serwisu został zablokowany.");
+const QString kCodeLabel = QStringLiteral(QT_TRANSLATE_NOOP("tolvex::OperatorLogin", "Wpisz hasło: "));
+const QString kKonfigoLabel =
+    QStringLiteral(QT_TRANSLATE_NOOP("tolvex::OperatorLogin", "Wpisz hasło Konfigo:"));
+const QString kWelcome = QStringLiteral(QT_TRANSLATE_NOOP("tolvex::OperatorLogin", "Witam:"));
+const QString kIdentified = QStringLiteral(QT_TRANSLATE_NOOP("tolvex::OperatorLogin", "Użytkownik:"));
 
 } // namespace
 
@@ -145,7 +146,7 @@ void OperatorLogin::onCodeRefused(bool serviceAccessBlocked)
         failedAttempt();
     }
     if (serviceAccessBlocked) {
-        host_.showError(kServiceBlocked);
+        host_.showError(tr("Dostęp serwisu został zablokowany."));
         host_.dropLink();
     }
 }
@@ -222,8 +223,9 @@ void OperatorLogin::close(bool accepted)
 
 QString OperatorLogin::labelText() const
 {
-    if (!greeting_.isEmpty()) return greeting_;
-    return konfigo_ ? kKonfigoLabel : kCodeLabel;
+    return translated("tolvex::OperatorLogin", !greeting_.isEmpty() ? greeting_
+                                               : konfigo_           ? kKonfigoLabel
+                                                                    : kCodeLabel);
 }
 
 QString OperatorLogin::takeTypedCode()
@@ -241,7 +243,7 @@ QString OperatorLogin::caption(bool ipLink, bool modemLink, const QString& keypa
         return t;
     }
     if (host_.offline()) return offlineTitle();
-    const QString head = QStringLiteral("Tolvex na ");
+    const QString head = tr("Tolvex na ");
     if (ipLink) return head + QStringLiteral(" IP");
     if (modemLink) return head + QStringLiteral(" MODEM");
     return head + QStringLiteral(" ") + keypadPortName.toUpper();
@@ -249,7 +251,7 @@ QString OperatorLogin::caption(bool ipLink, bool modemLink, const QString& keypa
 
 QString OperatorLogin::systemLabel(const QString& systemName)
 {
-    return QStringLiteral("System") + QLatin1Char(':') + QLatin1Char(' ') + QLatin1Char('"') + systemName +
+    return tr("System") + QLatin1Char(':') + QLatin1Char(' ') + QLatin1Char('"') + systemName +
            QLatin1Char('"');
 }
 

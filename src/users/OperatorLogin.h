@@ -2,6 +2,7 @@
 
 #include "LoginHost.h"
 #include "TimerService.h"
+#include "Translation.h"
 
 #include <QObject>
 #include <QString>
@@ -37,6 +38,7 @@ public:
     static constexpr int kHelpTopic = 300;
     static constexpr int kRelayNameWidth = 22;
 
+    // As written; the window shows them through okCaption().
     static const QString kOkCaption;
     static const QString kCloseCaption;
 
@@ -97,7 +99,7 @@ public:
     bool fieldEnabled() const { return fieldEnabled_; }
     bool okEnabled() const { return okEnabled_; }
     bool busy() const { return busy_; }
-    QString okCaption() const { return okCaption_; }
+    QString okCaption() const { return translated("tolvex::OperatorLogin", okCaption_); }
     int progress() const { return progress_; }
     int attempts() const { return attempts_; }
     int helpTopic() const { return konfigo_ ? 0 : kHelpTopic; }

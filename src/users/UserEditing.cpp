@@ -2,8 +2,11 @@
 
 #include "FirmwareVersion.h"
 #include "SystemModel.h"
+#include "Translation.h"
 #include "UserCode.h"
 #include "UserTable.h"
+
+#include <QCoreApplication>
 
 #include <algorithm>
 #include <functional>
@@ -12,31 +15,31 @@ namespace tolvex {
 
 namespace {
 
-constexpr std::array<QStringView, kRightCount> kRightTexts = {
-    u"Załączanie czuwania",
-    u"Wyłączanie czuwania",
-    u"Kasowanie alarmu strefy",
-    u"Kasowanie alarmu partycji",
-    u"Kasowanie alarmu innych partycji",
-    u"Odraczanie auto-uzbrojenia",
-    u"Zmiana hasła              ",
-    u"Dodawanie/kasowanie użytkowników",
-    u"Blokowanie wejść",
-    u"Programowanie czasu",
-    u"Sprawdzanie aktualnej awarii",
-    u"Przeglądanie zdarzeń",
-    u"Resetowanie czujników",
-    u"Zmiana opcji",
-    u"Dostęp do testów",
-    u"Uruchanianie downloadingu",
-    u"Wyłącza, gdy kto inny załączył",
-    u"Kasowanie powiadamiania tel.",
-    u"Podgląd stanu systemu w programie Tolvex",
-    u"Dostęp do stref zablok. czasowo",
-    u"Hasło pierwsze dla str. na 2 hasła",
-    u"Hasło drugie dla str. na 2 hasła",
-    u"Ster. wyjsciami BI, MONO, TEL.",
-    u"Wyłączanie zatrzaśniętych wyjść",
+constexpr std::array<const char*, kRightCount> kRightTexts = {
+    QT_TRANSLATE_NOOP("tolvex::UserEditing", "Załączanie czuwania"),
+    QT_TRANSLATE_NOOP("tolvex::UserEditing", "Wyłączanie czuwania"),
+    QT_TRANSLATE_NOOP("tolvex::UserEditing", "Kasowanie alarmu strefy"),
+    QT_TRANSLATE_NOOP("tolvex::UserEditing", "Kasowanie alarmu partycji"),
+    QT_TRANSLATE_NOOP("tolvex::UserEditing", "Kasowanie alarmu innych partycji"),
+    QT_TRANSLATE_NOOP("tolvex::UserEditing", "Odraczanie auto-uzbrojenia"),
+    QT_TRANSLATE_NOOP("tolvex::UserEditing", "Zmiana hasła              "),
+    QT_TRANSLATE_NOOP("tolvex::UserEditing", "Dodawanie/kasowanie użytkowników"),
+    QT_TRANSLATE_NOOP("tolvex::UserEditing", "Blokowanie wejść"),
+    QT_TRANSLATE_NOOP("tolvex::UserEditing", "Programowanie czasu"),
+    QT_TRANSLATE_NOOP("tolvex::UserEditing", "Sprawdzanie aktualnej awarii"),
+    QT_TRANSLATE_NOOP("tolvex::UserEditing", "Przeglądanie zdarzeń"),
+    QT_TRANSLATE_NOOP("tolvex::UserEditing", "Resetowanie czujników"),
+    QT_TRANSLATE_NOOP("tolvex::UserEditing", "Zmiana opcji"),
+    QT_TRANSLATE_NOOP("tolvex::UserEditing", "Dostęp do testów"),
+    QT_TRANSLATE_NOOP("tolvex::UserEditing", "Uruchanianie downloadingu"),
+    QT_TRANSLATE_NOOP("tolvex::UserEditing", "Wyłącza, gdy kto inny załączył"),
+    QT_TRANSLATE_NOOP("tolvex::UserEditing", "Kasowanie powiadamiania tel."),
+    QT_TRANSLATE_NOOP("tolvex::UserEditing", "Podgląd stanu systemu w programie Tolvex"),
+    QT_TRANSLATE_NOOP("tolvex::UserEditing", "Dostęp do stref zablok. czasowo"),
+    QT_TRANSLATE_NOOP("tolvex::UserEditing", "Hasło pierwsze dla str. na 2 hasła"),
+    QT_TRANSLATE_NOOP("tolvex::UserEditing", "Hasło drugie dla str. na 2 hasła"),
+    QT_TRANSLATE_NOOP("tolvex::UserEditing", "Ster. wyjsciami BI, MONO, TEL."),
+    QT_TRANSLATE_NOOP("tolvex::UserEditing", "Wyłączanie zatrzaśniętych wyjść"),
 };
 
 constexpr std::uint32_t kPartitionRecordSize = 32;
@@ -86,18 +89,22 @@ bool allDigits(QStringView text)
 QString userRightText(int bit)
 {
     if (bit < 0 || bit >= kRightCount) return {};
-    return kRightTexts[static_cast<std::size_t>(bit)].toString();
+    return QCoreApplication::translate("tolvex::UserEditing", kRightTexts[static_cast<std::size_t>(bit)]);
 }
 
 QString userHeaderText(const UserTable& users, int displayed)
 {
-    if (displayed != kNewUserTemplate) return kHeaderUserData;
-    return users.record(kNewUserTemplate)->number == kServiceUser ? kHeaderNewUser : kHeaderNewAdministrator;
+    if (displayed != kNewUserTemplate) return translated("tolvex::UserEditing", kHeaderUserData);
+    return translated("tolvex::UserEditing", users.record(kNewUserTemplate)->number == kServiceUser
+                                                 ? kHeaderNewUser
+                                                 : kHeaderNewAdministrator);
 }
 
 QString deleteQuestion(const QString& name)
 {
-    return QStringLiteral("Czy na pewno usunąć użytkownika:    \n\"") + name + QStringLiteral("\" ?");
+    return QCoreApplication::translate("tolvex::UserEditing",
+                                       "Czy na pewno usunąć użytkownika:    \n\"%1\" ?")
+        .arg(name);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -479,14 +486,14 @@ SavePlan planSave(bool isTemplate, QStringView code, bool telEnabled, QStringVie
     SavePlan plan;
     if (!code.isEmpty() || isTemplate) {
         if (code.size() < kCodeMinDigits || code.size() > kCodeMaxDigits || !allDigits(code)) {
-            plan.error = kBadCodeLength;
+            plan.error = translated("tolvex::UserEditing", kBadCodeLength);
             return plan;
         }
         plan.code = encodeUserCode(code);
     }
     if (telEnabled && !telCode.isEmpty()) {
         if (telCode.size() != kTelCodeDigits || !allDigits(telCode)) {
-            plan.error = kBadTelCode;
+            plan.error = translated("tolvex::UserEditing", kBadTelCode);
             return plan;
         }
         plan.telCode = telCodeFromDigits(telCode);

@@ -50,17 +50,27 @@ inline constexpr int kTypeSchedule = 10;
 QString userRightText(int bit);
 
 // ---- Texts of the window ----
-inline const QString kUserWindowCaption = QStringLiteral("Użytkownicy");
-inline const QString kHeaderUserData = QStringLiteral("Dane użytkownika");
-inline const QString kHeaderNewUser = QStringLiteral("NOWY UŻYTKOWNIK");
-inline const QString kHeaderNewAdministrator = QStringLiteral("NOWY ADMINISTRATOR");
-inline const QString kNotReadableHint = QStringLiteral("Nie można odczytać\ndanych tego użytkownika");
-inline const QString kBadCodeLength = QStringLiteral("Niepoprawna długość nowego hasła.");
-inline const QString kBadTelCode = QStringLiteral("Niepoprawne nowe hasło tel.");
-inline const QString kWrongOperatorCode = QStringLiteral(
-    "Złe hasło dostępu do centrali.\nZapisu może dokonać tylko użytkownik, który uruchomił program.");
-inline const QString kAllAdministratorsExist =
-    QStringLiteral("Utworzono juz wszystkich ośmiu administratorów.");
+// Shown through translated() with the context "tolvex::UserEditing"; the two default names are
+// data written into the panel and stay as they are.
+inline const QString kUserWindowCaption =
+    QStringLiteral(QT_TRANSLATE_NOOP("tolvex::UserEditing", "Użytkownicy"));
+inline const QString kHeaderUserData =
+    QStringLiteral(QT_TRANSLATE_NOOP("tolvex::UserEditing", "Dane użytkownika"));
+inline const QString kHeaderNewUser =
+    QStringLiteral(QT_TRANSLATE_NOOP("tolvex::UserEditing", "NOWY UŻYTKOWNIK"));
+inline const QString kHeaderNewAdministrator =
+    QStringLiteral(QT_TRANSLATE_NOOP("tolvex::UserEditing", "NOWY ADMINISTRATOR"));
+inline const QString kNotReadableHint =
+    QStringLiteral(QT_TRANSLATE_NOOP("tolvex::UserEditing", "Nie można odczytać\ndanych tego użytkownika"));
+inline const QString kBadCodeLength =
+    QStringLiteral(QT_TRANSLATE_NOOP("tolvex::UserEditing", "Niepoprawna długość nowego hasła."));
+inline const QString kBadTelCode =
+    QStringLiteral(QT_TRANSLATE_NOOP("tolvex::UserEditing", "Niepoprawne nowe hasło tel."));
+inline const QString kWrongOperatorCode = QStringLiteral(QT_TRANSLATE_NOOP(
+    "tolvex::UserEditing",
+    "Złe hasło dostępu do centrali.\nZapisu może dokonać tylko użytkownik, który uruchomił program."));
+inline const QString kAllAdministratorsExist = QStringLiteral(
+    QT_TRANSLATE_NOOP("tolvex::UserEditing", "Utworzono juz wszystkich ośmiu administratorów."));
 inline const QString kNewUserName = QStringLiteral("NOWY UŻYTKOWNIK");
 inline const QString kNewAdministratorName = QStringLiteral("Administrator");
 

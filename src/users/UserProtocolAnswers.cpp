@@ -328,7 +328,7 @@ void UserProtocol::onResult110(std::uint8_t command, std::uint8_t result, std::u
     }
     if (result == kResultNoSuchUser) rec->creator = 0;
     if (command == kUserCreate || command == kUserChange)
-        Q_EMIT messageForOperator(QStringLiteral("Nie zapisano danych\n\n") + resultText(result));
+        Q_EMIT messageForOperator(tr("Nie zapisano danych\n\n") + resultMessage(result));
     Q_EMIT requestRefused(command, user);
 }
 

@@ -31,3 +31,17 @@ TEST(Cp1250, CharactersOutsideTheCodePageBecomeQuestionMarks)
 {
     EXPECT_EQ(cp1250::encode(QStringLiteral("ж€✓")), QByteArray("?\x80?"));
 }
+
+TEST(Cp1251, RussianAndUkrainianLettersBothWays)
+{
+    const QString cyrillic = QStringLiteral("Постановка на охрану ЁёЇїІіЄєҐґ №");
+    const QByteArray bytes = cp1251::encode(cyrillic);
+    ASSERT_EQ(bytes.size(), cyrillic.size());
+    EXPECT_EQ(static_cast<std::uint8_t>(bytes[0]), 0xCF);  // П
+    EXPECT_EQ(static_cast<std::uint8_t>(bytes[21]), 0xA8); // Ё
+    EXPECT_EQ(static_cast<std::uint8_t>(bytes[32]), 0xB9); // №
+    EXPECT_EQ(cp1251::decode(std::span(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
+                                       static_cast<std::size_t>(bytes.size()))),
+              cyrillic);
+    EXPECT_EQ(cp1251::encode(QStringLiteral("ąж")), QByteArray("?\xE6"));
+}

@@ -2,6 +2,7 @@
 
 #include "BarIcons.h"
 #include "TimerService.h"
+#include "Translation.h"
 
 #include <QGuiApplication>
 #include <QLabel>
@@ -10,15 +11,15 @@
 
 namespace tolvex {
 
-const QString AboutWindow::kDescription =
-    QStringLiteral("Program nadzoru i administracji central alarmowych ALTRINA");
+const QString AboutWindow::kDescription = QStringLiteral(
+    QT_TRANSLATE_NOOP("tolvex::AboutWindow", "Program nadzoru i administracji central alarmowych ALTRINA"));
 const QString AboutWindow::kPlatform = QStringLiteral("(Linux)");
 
 AboutWindow::AboutWindow(TimerService& timers, QWidget* parent)
     : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), timers_(timers)
 {
     setObjectName(QStringLiteral("TFormOprog"));
-    setWindowTitle(QStringLiteral("O programie"));
+    setWindowTitle(tr("O programie"));
     setAutoFillBackground(true);
     QPalette yellow = palette();
     yellow.setColor(QPalette::Window, QColor(255, 255, 0));
@@ -31,7 +32,7 @@ AboutWindow::AboutWindow(TimerService& timers, QWidget* parent)
     picture->setPixmap(BarIcons::logo(72));
     picture->setAlignment(Qt::AlignCenter);
     layout->addWidget(picture);
-    auto* description = new QLabel(kDescription, this);
+    auto* description = new QLabel(translated("tolvex::AboutWindow", kDescription), this);
     description->setAlignment(Qt::AlignCenter);
     QFont bold = description->font();
     bold.setBold(true);
@@ -53,7 +54,7 @@ AboutWindow::~AboutWindow() = default;
 
 QString AboutWindow::versionLine(const QString& version)
 {
-    return QStringLiteral("Wersja ") + version + QLatin1Char(' ');
+    return tr("Wersja ") + version + QLatin1Char(' ');
 }
 
 bool AboutWindow::isTestVersion(const QString& version)

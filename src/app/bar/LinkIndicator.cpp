@@ -3,20 +3,22 @@
 #include "CommonTexts.h"
 #include "LinkSession.h"
 
+#include <QCoreApplication>
+
 namespace tolvex {
 
 namespace {
 QString portInactive()
 {
-    return QStringLiteral("Port COM nieaktywny");
+    return QCoreApplication::translate("tolvex::LinkIndicator", "Port COM nieaktywny");
 }
 } // namespace
 
 LinkIndicator::LinkIndicator(LinkSession& session, QObject* parent) : QObject(parent), session_(session)
 {
     connect(&session_, &LinkSession::portOpened, this, [this](const QString& name) {
-        setHints(QStringLiteral("Port ") + name + QStringLiteral(" aktywny"),
-                 session_.offline() ? offlineTitle() : QStringLiteral("Tolvex na ") + name);
+        setHints(tr("Port ") + name + tr(" aktywny"),
+                 session_.offline() ? offlineTitle() : tr("Tolvex na ") + name);
     });
     connect(&session_, &LinkSession::portUnavailable, this,
             [this](const QString&, bool) { setHints(portInactive(), mainHint_); });
@@ -28,7 +30,7 @@ LinkIndicator::LinkIndicator(LinkSession& session, QObject* parent) : QObject(pa
 
 QString LinkIndicator::portUnavailableText(const QString& portName)
 {
-    return QStringLiteral("Port ") + portName + QStringLiteral(" niedostępny lub już w użyciu. ");
+    return tr("Port ") + portName + tr(" niedostępny lub już w użyciu. ");
 }
 
 void LinkIndicator::setLinkUp(bool up)

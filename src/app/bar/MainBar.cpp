@@ -2,6 +2,7 @@
 
 #include "BarIcons.h"
 #include "ProgramHelp.h"
+#include "Translation.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -20,7 +21,7 @@ namespace {
 
 constexpr int kPictureSize = 33;
 constexpr int kGaugeWidth = 14;
-const QString kLinkHint = QStringLiteral("Łączność");
+const QString kLinkHint = QStringLiteral(QT_TRANSLATE_NOOP("tolvex::MainBar", "Łączność"));
 
 } // namespace
 
@@ -43,13 +44,14 @@ MainBar::MainBar(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWi
     picture_->setObjectName(QStringLiteral("Image1"));
     picture_->setPixmap(BarIcons::menuPicture(kPictureSize));
     picture_->setFixedSize(kPictureSize, kPictureSize);
-    picture_->setToolTip(QStringLiteral("Menu"));
+    picture_->setToolTip(tr("Menu"));
     picture_->installEventFilter(this);
     column->addWidget(picture_, 0, Qt::AlignHCenter);
 
     for (std::size_t i = 0; i < linkIcons_.size(); ++i)
         linkIcons_[i] = BarIcons::linkImage(static_cast<int>(i));
-    linkButton_ = addButton(QStringLiteral("ToolButtonCom"), kLinkHint, linkIcons_[0]);
+    linkButton_ =
+        addButton(QStringLiteral("ToolButtonCom"), translated("tolvex::MainBar", kLinkHint), linkIcons_[0]);
     column->addWidget(linkButton_, 0, Qt::AlignHCenter);
     st2_ = new QLabel(this);
     st2_->setObjectName(QStringLiteral("ST2"));
@@ -62,23 +64,18 @@ MainBar::MainBar(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWi
     st2_->installEventFilter(this);
     column->addWidget(st2_);
 
-    systemStateButton_ =
-        addButton(QStringLiteral("TB_Podgl_"), QStringLiteral("Stan systemu"), BarIcons::systemState());
-    keypadButton_ =
-        addButton(QStringLiteral("ToolButtonMan"), QStringLiteral("Manipulator"), BarIcons::keypad());
-    eventsButton_ =
-        addButton(QStringLiteral("ToolButtonZda"), QStringLiteral("Zdarzenia"), BarIcons::events());
-    usersButton_ =
-        addButton(QStringLiteral("ToolBtnUsers"), QStringLiteral("Użytkownicy"), BarIcons::users());
-    toolButtonQuit_ =
-        addButton(QStringLiteral("ToolButtonQuit"), QStringLiteral("Przerwij"), BarIcons::abortReading());
+    systemStateButton_ = addButton(QStringLiteral("TB_Podgl_"), tr("Stan systemu"), BarIcons::systemState());
+    keypadButton_ = addButton(QStringLiteral("ToolButtonMan"), tr("Manipulator"), BarIcons::keypad());
+    eventsButton_ = addButton(QStringLiteral("ToolButtonZda"), tr("Zdarzenia"), BarIcons::events());
+    usersButton_ = addButton(QStringLiteral("ToolBtnUsers"), tr("Użytkownicy"), BarIcons::users());
+    toolButtonQuit_ = addButton(QStringLiteral("ToolButtonQuit"), tr("Przerwij"), BarIcons::abortReading());
     toolButtonQuit_->setEnabled(false);
     for (QToolButton* b : {systemStateButton_, keypadButton_, eventsButton_, usersButton_, toolButtonQuit_})
         column->addWidget(b, 0, Qt::AlignHCenter);
 
     progressPanel_ = new QWidget(this);
     progressPanel_->setObjectName(QStringLiteral("PanelProgress"));
-    progressPanel_->setToolTip(QStringLiteral("Postęp odczytu"));
+    progressPanel_->setToolTip(tr("Postęp odczytu"));
     auto* progressLayout = new QVBoxLayout(progressPanel_);
     progressLayout->setContentsMargins(0, 4, 0, 4);
     gauge_ = new QProgressBar(progressPanel_);
@@ -94,9 +91,9 @@ MainBar::MainBar(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWi
 
     // The link indicator's drop-down.
     linkDropDown_ = new QMenu(this);
-    link_.settings = linkDropDown_->addAction(QStringLiteral("TCP/IP, RS-232, Modem"));
-    link_.switchOn = linkDropDown_->addAction(QStringLiteral("Włącz"));
-    link_.switchOff = linkDropDown_->addAction(QStringLiteral("Wyłącz"));
+    link_.settings = linkDropDown_->addAction(tr("TCP/IP, RS-232, Modem"));
+    link_.switchOn = linkDropDown_->addAction(tr("Włącz"));
+    link_.switchOff = linkDropDown_->addAction(tr("Wyłącz"));
     link_.settings->setProperty(ProgramHelp::kTopicProperty, 210);
     linkButton_->setMenu(linkDropDown_);
     linkButton_->setPopupMode(QToolButton::InstantPopup);
@@ -118,69 +115,68 @@ MainBar::MainBar(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWi
     mainMenu_->setSeparatorsCollapsible(false);
     connect(mainMenu_, &QMenu::aboutToShow, this, &MainBar::mainMenuAboutToShow);
     groups_.push_back({});
-    menu_.alarms = addEntry(mainMenu_, QStringLiteral("ALARMY1"), QStringLiteral("ALARMY"), 201);
-    menu_.troubles = addEntry(mainMenu_, QStringLiteral("AWARIE1"), QStringLiteral("AWARIE"), 202);
+    menu_.alarms = addEntry(mainMenu_, QStringLiteral("ALARMY1"), tr("ALARMY"), 201);
+    menu_.troubles = addEntry(mainMenu_, QStringLiteral("AWARIE1"), tr("AWARIE"), 202);
     startGroup(mainMenu_);
-    menu_.minimise = addEntry(mainMenu_, QStringLiteral("Minimalizuj1"), QStringLiteral("Minimalizuj"), 207);
-    menu_.keypad = addEntry(mainMenu_, QStringLiteral("Manipulator1"), QStringLiteral("Manipulator"), 204);
-    menu_.preview = new QMenu(QStringLiteral("Podgląd obiektu"), mainMenu_);
+    menu_.minimise = addEntry(mainMenu_, QStringLiteral("Minimalizuj1"), tr("Minimalizuj"), 207);
+    menu_.keypad = addEntry(mainMenu_, QStringLiteral("Manipulator1"), tr("Manipulator"), 204);
+    menu_.preview = new QMenu(tr("Podgląd obiektu"), mainMenu_);
     menu_.preview->setObjectName(QStringLiteral("Podglad1"));
     menu_.preview->menuAction()->setProperty(ProgramHelp::kTopicProperty, 203);
     menu_.preview->setProperty(ProgramHelp::kTopicProperty, 203);
     mainMenu_->addMenu(menu_.preview);
     groups_.back().entries.push_back(menu_.preview->menuAction());
-    menu_.events = addEntry(mainMenu_, QStringLiteral("ListaZdarzen1"), QStringLiteral("Lista zdarzeń"), 303);
-    menu_.users = addEntry(mainMenu_, QStringLiteral("Uzytkownicy1"), QStringLiteral("Użytkownicy"), 340);
+    menu_.events = addEntry(mainMenu_, QStringLiteral("ListaZdarzen1"), tr("Lista zdarzeń"), 303);
+    menu_.users = addEntry(mainMenu_, QStringLiteral("Uzytkownicy1"), tr("Użytkownicy"), 340);
     startGroup(mainMenu_);
-    menu_.connect = addEntry(mainMenu_, QStringLiteral("Polacz1"), MenuRules::kConnect, 205);
-    menu_.loginAgain =
-        addEntry(mainMenu_, QStringLiteral("ZalogujPonownie1"), QStringLiteral("Zaloguj ponownie"), 206);
+    menu_.connect = addEntry(mainMenu_, QStringLiteral("Polacz1"),
+                             translated("tolvex::MenuRules", MenuRules::kConnect), 205);
+    menu_.loginAgain = addEntry(mainMenu_, QStringLiteral("ZalogujPonownie1"), tr("Zaloguj ponownie"), 206);
     QFont bold = menu_.loginAgain->font();
     bold.setBold(true);
     menu_.loginAgain->setFont(bold); // the default entry
     startGroup(mainMenu_);
-    menu_.configuration = new QMenu(QStringLiteral("Konfiguracja"), mainMenu_);
+    menu_.configuration = new QMenu(tr("Konfiguracja"), mainMenu_);
     menu_.configuration->setObjectName(QStringLiteral("Konfiguracja1"));
     menu_.configuration->setSeparatorsCollapsible(false);
     mainMenu_->addMenu(menu_.configuration);
     groups_.back().entries.push_back(menu_.configuration->menuAction());
     startGroup(mainMenu_);
-    menu_.exit = addEntry(mainMenu_, QStringLiteral("Wyjscie1"), QStringLiteral("Wyjście"), 0);
+    menu_.exit = addEntry(mainMenu_, QStringLiteral("Wyjscie1"), tr("Wyjście"), 0);
     startGroup(mainMenu_);
-    menu_.about = addEntry(mainMenu_, QStringLiteral("Oprogramie1"), QStringLiteral("O programie"), 0);
-    menu_.updateCheck =
-        addEntry(mainMenu_, QStringLiteral("Aktualizacja1"), QStringLiteral("Sprawdź aktualizację"), 0);
-    menu_.diagnostics = addEntry(mainMenu_, QStringLiteral("Testy1"), QStringLiteral("Testy"), 0);
+    menu_.about = addEntry(mainMenu_, QStringLiteral("Oprogramie1"), tr("O programie"), 0);
+    menu_.updateCheck = addEntry(mainMenu_, QStringLiteral("Aktualizacja1"), tr("Sprawdź aktualizację"), 0);
+    menu_.diagnostics = addEntry(mainMenu_, QStringLiteral("Testy1"), tr("Testy"), 0);
     menu_.diagnostics->setVisible(false);
 
     QMenu* conf = menu_.configuration;
     groups_.push_back({});
-    menu_.hide = addEntry(conf, QStringLiteral("Ukryj1"), MenuRules::kHideBar, 208);
-    menu_.stayOnTop =
-        addEntry(conf, QStringLiteral("NaWierzchu1"), QStringLiteral("Zawsze na wierzchu"), 209);
+    menu_.hide =
+        addEntry(conf, QStringLiteral("Ukryj1"), translated("tolvex::MenuRules", MenuRules::kHideBar), 208);
+    menu_.stayOnTop = addEntry(conf, QStringLiteral("NaWierzchu1"), tr("Zawsze na wierzchu"), 209);
     menu_.stayOnTop->setCheckable(true);
     startGroup(conf);
-    menu_.linkSettings =
-        addEntry(conf, QStringLiteral("TcpIp1"), QStringLiteral("TCP/IP, Modem/Telefon"), 210);
-    menu_.service = new QMenu(QStringLiteral("Serwis"), conf);
+    menu_.linkSettings = addEntry(conf, QStringLiteral("TcpIp1"), tr("TCP/IP, Modem/Telefon"), 210);
+    menu_.service = new QMenu(tr("Serwis"), conf);
     menu_.service->setObjectName(QStringLiteral("Serwis1"));
     menu_.service->menuAction()->setProperty(ProgramHelp::kTopicProperty, 211);
     conf->addMenu(menu_.service);
     groups_.back().entries.push_back(menu_.service->menuAction());
-    menu_.options = menu_.service->addAction(QStringLiteral("Opcje"));
+    menu_.options = menu_.service->addAction(tr("Opcje"));
     menu_.options->setObjectName(QStringLiteral("Opcje1"));
     menu_.options->setProperty(ProgramHelp::kTopicProperty, 211);
-    menu_.savePositions = menu_.service->addAction(QStringLiteral("Zapisz rozmiary/położenie"));
+    menu_.savePositions = menu_.service->addAction(tr("Zapisz rozmiary/położenie"));
     menu_.savePositions->setObjectName(QStringLiteral("ZapiszPolozenie1"));
     startGroup(conf);
-    menu_.maps = addEntry(conf, QStringLiteral("Mapy1"), QStringLiteral("Mapy"), 212);
-    menu_.names = addEntry(conf, QStringLiteral("Nazwy1"), MenuRules::kNames, 213);
+    menu_.maps = addEntry(conf, QStringLiteral("Mapy1"), tr("Mapy"), 212);
+    menu_.names =
+        addEntry(conf, QStringLiteral("Nazwy1"), translated("tolvex::MenuRules", MenuRules::kNames), 213);
     startGroup(conf);
-    menu_.exportMaps = addEntry(conf, QStringLiteral("Exportuj1"), QStringLiteral("Exportuj mapy"), 214);
-    menu_.importMaps = addEntry(conf, QStringLiteral("Importuj1"), QStringLiteral("Importuj mapy"), 215);
+    menu_.exportMaps = addEntry(conf, QStringLiteral("Exportuj1"), tr("Exportuj mapy"), 214);
+    menu_.importMaps = addEntry(conf, QStringLiteral("Importuj1"), tr("Importuj mapy"), 215);
     startGroup(conf);
     menu_.konfigoImport =
-        addEntry(conf, QStringLiteral("Wczytaj1"), QStringLiteral("Wczytaj dane programu Konfigo"), 216);
+        addEntry(conf, QStringLiteral("Wczytaj1"), tr("Wczytaj dane programu Konfigo"), 216);
 
     rebuildMapSubmenu({});
     rebuildPreviewMenu(false, {});
@@ -271,7 +267,7 @@ void MainBar::setLinkName(const QString& text)
 
 void MainBar::setLinkHint(const QString& text)
 {
-    linkButton_->setToolTip(text.isEmpty() ? kLinkHint : text);
+    linkButton_->setToolTip(text.isEmpty() ? translated("tolvex::MainBar", kLinkHint) : text);
 }
 
 void MainBar::setBarHint(const QString& text)
@@ -315,14 +311,14 @@ void MainBar::applyMenuState(const MenuRules::MenuState& s)
     menu_.troubles->setVisible(s.troubles);
     menu_.loginAgain->setVisible(s.loginAgain);
     menu_.connect->setVisible(s.connect);
-    menu_.connect->setText(s.connectCaption);
+    menu_.connect->setText(translated("tolvex::MenuRules", s.connectCaption));
     menu_.service->menuAction()->setVisible(s.service);
     menu_.maps->setVisible(s.maps);
     menu_.exportMaps->setVisible(s.mapExportImport);
     menu_.importMaps->setVisible(s.mapExportImport);
     menu_.konfigoImport->setVisible(s.konfigoImport);
-    menu_.names->setText(s.namesCaption);
-    menu_.hide->setText(s.hideCaption);
+    menu_.names->setText(translated("tolvex::MenuRules", s.namesCaption));
+    menu_.hide->setText(translated("tolvex::MenuRules", s.hideCaption));
     updateSeparators();
 }
 
@@ -347,7 +343,7 @@ void MainBar::setStayOnTop(bool on)
 void MainBar::fillMapEntries(QMenu* menu, const QStringList& mapNames)
 {
     if (mapNames.isEmpty()) {
-        menu->addAction(kNoMap)->setEnabled(false);
+        menu->addAction(translated("tolvex::MainBar", kNoMap))->setEnabled(false);
         return;
     }
     for (int i = 0; i < mapNames.size(); ++i)
@@ -359,7 +355,7 @@ void MainBar::rebuildPreviewMenu(bool alarmsListed, const QStringList& mapNames)
 {
     previewMenu_->clear();
     if (alarmsListed) {
-        QAction* alarms = previewMenu_->addAction(QStringLiteral("ALARMY"));
+        QAction* alarms = previewMenu_->addAction(tr("ALARMY"));
         QFont bold = alarms->font();
         bold.setBold(true);
         alarms->setFont(bold);

@@ -72,7 +72,7 @@ public:
         QAction* switchOff = nullptr; // "Wyłącz"
     };
 
-    static inline const QString kNoMap = QStringLiteral(" Mapa: ") + QStringLiteral("BRAK");
+    static inline const QString kNoMap = QStringLiteral(QT_TRANSLATE_NOOP("tolvex::MainBar", " Mapa: BRAK"));
 
     explicit MainBar(QWidget* parent = nullptr);
     ~MainBar() override;

@@ -83,12 +83,18 @@ struct RightsState
 
 RightsState rightsStateFor(int user, std::uint32_t rights, bool offline);
 
-inline const QString kConnect = QStringLiteral("Połącz...");
-inline const QString kConnectAgain = QStringLiteral("Połącz ponownie...");
-inline const QString kNames = QStringLiteral("Nazwy");
-inline const QString kReadConfiguration = QStringLiteral("&Odczytaj konfigurację");
-inline const QString kHideBar = QStringLiteral("Ukryj pasek programu");
-inline const QString kShowBar = QStringLiteral("Pokaż pasek programu");
+// The captions as written; the bar shows them through translated() with the context
+// "tolvex::MenuRules".
+inline const QString kConnect = QStringLiteral(QT_TRANSLATE_NOOP("tolvex::MenuRules", "Połącz..."));
+inline const QString kConnectAgain =
+    QStringLiteral(QT_TRANSLATE_NOOP("tolvex::MenuRules", "Połącz ponownie..."));
+inline const QString kNames = QStringLiteral(QT_TRANSLATE_NOOP("tolvex::MenuRules", "Nazwy"));
+inline const QString kReadConfiguration =
+    QStringLiteral(QT_TRANSLATE_NOOP("tolvex::MenuRules", "&Odczytaj konfigurację"));
+inline const QString kHideBar =
+    QStringLiteral(QT_TRANSLATE_NOOP("tolvex::MenuRules", "Ukryj pasek programu"));
+inline const QString kShowBar =
+    QStringLiteral(QT_TRANSLATE_NOOP("tolvex::MenuRules", "Pokaż pasek programu"));
 
 } // namespace MenuRules
 

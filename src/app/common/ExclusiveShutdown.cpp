@@ -1,19 +1,29 @@
 #include "ExclusiveShutdown.h"
 
+#include <QCoreApplication>
 #include <QProcess>
+
+// The texts of this file in the program's language. Outside any namespace, so that lupdate and
+// the program name the context alike.
+namespace {
+struct ExclusiveShutdownTexts
+{
+    Q_DECLARE_TR_FUNCTIONS(ExclusiveShutdownTexts)
+};
+} // namespace
 
 namespace tolvex::exclusiveShutdown {
 
 QString question()
 {
-    return QStringLiteral("UWAGA") + QStringLiteral("!!!") + QLatin1Char('\n') +
-           QStringLiteral("Zakończenie programu spowoduje wyłączenie komputera.") + QLatin1Char('\n') +
-           QStringLiteral("Kontynuować?");
+    return ExclusiveShutdownTexts::tr("UWAGA") + QStringLiteral("!!!") + QLatin1Char('\n') +
+           ExclusiveShutdownTexts::tr("Zakończenie programu spowoduje wyłączenie komputera.") +
+           QLatin1Char('\n') + ExclusiveShutdownTexts::tr("Kontynuować?");
 }
 
 QString failedText(const QString& command)
 {
-    return QStringLiteral("Nie udało się wyłączyć komputera poleceniem: ") + command;
+    return ExclusiveShutdownTexts::tr("Nie udało się wyłączyć komputera poleceniem: ") + command;
 }
 
 std::optional<std::pair<QString, QStringList>> splitCommand(const QString& command)

@@ -2,6 +2,7 @@
 
 #include "OperatorLogin.h"
 #include "TimerService.h"
+#include "Translation.h"
 
 #include <QEventLoop>
 
@@ -15,7 +16,7 @@ OperatorPrompts::OperatorPrompts(OperatorLogin& login, TimerService& timers, QOb
 bool OperatorPrompts::panelAvailable()
 {
     if (!link_.panelReachable || link_.panelReachable()) return true;
-    if (link_.error) link_.error(kNoLinkText);
+    if (link_.error) link_.error(translated("tolvex::OperatorPrompts", kNoLinkText));
     return false;
 }
 
@@ -53,7 +54,7 @@ bool OperatorPrompts::openAndWait(const std::function<void()>& open, bool watchA
     disconnect(c);
     disconnect(watch);
     waiting_ = false;
-    if (unanswered && link_.error) link_.error(kNoAnswerText);
+    if (unanswered && link_.error) link_.error(translated("tolvex::OperatorPrompts", kNoAnswerText));
     return accepted && !unanswered;
 }
 

@@ -27,8 +27,10 @@ class OperatorPrompts : public QObject
 
 public:
     static constexpr int kAnswerTimeoutMs = 10000;
-    static inline const QString kNoLinkText = QStringLiteral("Brak łączności z centralą.");
-    static inline const QString kNoAnswerText = QStringLiteral("Centrala nie odpowiada.");
+    static inline const QString kNoLinkText =
+        QStringLiteral(QT_TRANSLATE_NOOP("tolvex::OperatorPrompts", "Brak łączności z centralą."));
+    static inline const QString kNoAnswerText =
+        QStringLiteral(QT_TRANSLATE_NOOP("tolvex::OperatorPrompts", "Centrala nie odpowiada."));
 
     struct Link
     {

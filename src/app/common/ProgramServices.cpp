@@ -26,7 +26,9 @@ ProgramServices ProgramServices::desktop()
         FileDialogRequest request;
         request.caption = title;
         request.folder = folder;
-        request.nameFilter = QStringLiteral("Obrazy (*.bmp *.png *.jpg *.jpeg *.gif *.tif *.tiff);;Bitmaps (*.bmp)");
+        request.nameFilter = QCoreApplication::translate(
+            "tolvex::ProgramServices",
+            "Obrazy (*.bmp *.png *.jpg *.jpeg *.gif *.tif *.tiff);;Bitmaps (*.bmp)");
         const QString file = chooseFileToOpen(parent, request);
         if (file.isEmpty()) return std::nullopt;
         return file;

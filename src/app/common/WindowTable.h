@@ -47,39 +47,40 @@ struct WindowEntry
 {
     WindowId id;
     const char16_t* objectName;
-    const char16_t* placeholderCaption;
+    // Marked for the translator (context "tolvex::WindowTable"), translated where it is shown.
+    const char* placeholderCaption;
     int helpTopic;
     bool positionKept;
 };
 
 // clang-format off
 inline constexpr std::array kWindowTable{
-    WindowEntry{WindowId::MainBar,            u"TForm1",         u"",                                   0,   false},
-    WindowEntry{WindowId::Diagnostics,        u"TFormTesty",     u"",                                   0,   false},
-    WindowEntry{WindowId::Keypad,             u"TFormKeypad",    u"",                                   204, true},
-    WindowEntry{WindowId::ConnectionSettings, u"TFormKonf",      u"",                                   210, true},
-    WindowEntry{WindowId::Events,             u"TFormEvents",    u"Lista zdarzeń : wszystkie zdarzenia", 303, false},
-    WindowEntry{WindowId::EventFilter,        u"TFormEventSort", u"Wybierz",                            0,   true},
-    WindowEntry{WindowId::Names,              u"TFormNazwy",     u"",                                   213, true},
-    WindowEntry{WindowId::MapColours,         u"TFormKolor",     u"Kolory",                             0,   true},
-    WindowEntry{WindowId::LinkProperties,     u"TFormPropLnk",   u"Właściwości",                        0,   false},
-    WindowEntry{WindowId::Users,              u"TFormUser",      u"Użytkownicy",                        340, true},
-    WindowEntry{WindowId::Password,           u"TFormHaslo",     u"",                                   0,   false},
-    WindowEntry{WindowId::Alarm,              u"TFormAlarm",     u"Alarm",                              201, true},
-    WindowEntry{WindowId::Maps,               u"TFormMapy",      u"Mapy",                               212, true},
-    WindowEntry{WindowId::Troubles,           u"TFormAwaria",    u"Awaria",                             202, false},
-    WindowEntry{WindowId::Print,              u"TFormDrukuj",    u"Drukuj",                             0,   false},
-    WindowEntry{WindowId::About,              u"TFormOprog",     u"",                                   0,   false},
-    WindowEntry{WindowId::ZoneProperties,     u"TFormWeProp",    u"Wejście ",                           0,   false},
-    WindowEntry{WindowId::ServiceOptions,     u"TFormOpcSerw",   u"Serwis Tolvex",                      211, false},
-    WindowEntry{WindowId::Saving,             u"TForm2",         u"Zapisuje...",                        0,   false},
-    WindowEntry{WindowId::AreaProperties,     u"TFormPropStr",   u"Właściwości obszaru",                0,   false},
-    WindowEntry{WindowId::ModemProgress,      u"TFormModProc",   u"",                                   0,   false},
-    WindowEntry{WindowId::Modem,              u"TFormModem",     u"",                                   0,   false},
-    WindowEntry{WindowId::Systems,            u"TFormPol",       u"",                                   304, false},
-    WindowEntry{WindowId::RelayStatus,        u"TForm3",         u"",                                   0,   false},
-    WindowEntry{WindowId::Cards,              u"TFormPxDl",      u"Karta",                              0,   false},
-    WindowEntry{WindowId::UpdateCheck,        u"TForm6",         u"",                                   0,   false},
+    WindowEntry{WindowId::MainBar,            u"TForm1",         "",                                                                              0,   false},
+    WindowEntry{WindowId::Diagnostics,        u"TFormTesty",     "",                                                                              0,   false},
+    WindowEntry{WindowId::Keypad,             u"TFormKeypad",    "",                                                                              204, true},
+    WindowEntry{WindowId::ConnectionSettings, u"TFormKonf",      "",                                                                              210, true},
+    WindowEntry{WindowId::Events,             u"TFormEvents",    QT_TRANSLATE_NOOP("tolvex::WindowTable", "Lista zdarzeń : wszystkie zdarzenia"), 303, false},
+    WindowEntry{WindowId::EventFilter,        u"TFormEventSort", QT_TRANSLATE_NOOP("tolvex::WindowTable", "Wybierz"),                             0,   true},
+    WindowEntry{WindowId::Names,              u"TFormNazwy",     "",                                                                              213, true},
+    WindowEntry{WindowId::MapColours,         u"TFormKolor",     QT_TRANSLATE_NOOP("tolvex::WindowTable", "Kolory"),                              0,   true},
+    WindowEntry{WindowId::LinkProperties,     u"TFormPropLnk",   QT_TRANSLATE_NOOP("tolvex::WindowTable", "Właściwości"),                         0,   false},
+    WindowEntry{WindowId::Users,              u"TFormUser",      QT_TRANSLATE_NOOP("tolvex::WindowTable", "Użytkownicy"),                         340, true},
+    WindowEntry{WindowId::Password,           u"TFormHaslo",     "",                                                                              0,   false},
+    WindowEntry{WindowId::Alarm,              u"TFormAlarm",     QT_TRANSLATE_NOOP("tolvex::WindowTable", "Alarm"),                               201, true},
+    WindowEntry{WindowId::Maps,               u"TFormMapy",      QT_TRANSLATE_NOOP("tolvex::WindowTable", "Mapy"),                                212, true},
+    WindowEntry{WindowId::Troubles,           u"TFormAwaria",    QT_TRANSLATE_NOOP("tolvex::WindowTable", "Awaria"),                              202, false},
+    WindowEntry{WindowId::Print,              u"TFormDrukuj",    QT_TRANSLATE_NOOP("tolvex::WindowTable", "Drukuj"),                              0,   false},
+    WindowEntry{WindowId::About,              u"TFormOprog",     "",                                                                              0,   false},
+    WindowEntry{WindowId::ZoneProperties,     u"TFormWeProp",    QT_TRANSLATE_NOOP("tolvex::WindowTable", "Wejście "),                            0,   false},
+    WindowEntry{WindowId::ServiceOptions,     u"TFormOpcSerw",   QT_TRANSLATE_NOOP("tolvex::WindowTable", "Serwis Tolvex"),                       211, false},
+    WindowEntry{WindowId::Saving,             u"TForm2",         QT_TRANSLATE_NOOP("tolvex::WindowTable", "Zapisuje..."),                         0,   false},
+    WindowEntry{WindowId::AreaProperties,     u"TFormPropStr",   QT_TRANSLATE_NOOP("tolvex::WindowTable", "Właściwości obszaru"),                 0,   false},
+    WindowEntry{WindowId::ModemProgress,      u"TFormModProc",   "",                                                                              0,   false},
+    WindowEntry{WindowId::Modem,              u"TFormModem",     "",                                                                              0,   false},
+    WindowEntry{WindowId::Systems,            u"TFormPol",       "",                                                                              304, false},
+    WindowEntry{WindowId::RelayStatus,        u"TForm3",         "",                                                                              0,   false},
+    WindowEntry{WindowId::Cards,              u"TFormPxDl",      QT_TRANSLATE_NOOP("tolvex::WindowTable", "Karta"),                               0,   false},
+    WindowEntry{WindowId::UpdateCheck,        u"TForm6",         "",                                                                              0,   false},
 };
 // clang-format on
 

@@ -13,6 +13,7 @@
 #include "StartupArguments.h"
 #include "SystemDataFile.h"
 #include "SystemsDialog.h"
+#include "Translation.h"
 #include "Workstation.h"
 
 #include <QDir>
@@ -100,7 +101,7 @@ bool ConnectionFeature::connectTo(const ConnectChoice& choice)
     Workstation& ws = c_.ws;
     if (choice.kind == Kind::Modem) {
         if (!modemLink_.connect) {
-            if (c_.services.dialogs.information) c_.services.dialogs.information(systemsDialog_, kModemMissingText);
+            if (c_.services.dialogs.information) c_.services.dialogs.information(systemsDialog_, translated("tolvex::ConnectionFeature", kModemMissingText));
             return false;
         }
         // A call under way (or its window in the tray) is shown again, not started anew.

@@ -28,8 +28,8 @@ class ConnectionFeature : public QObject, public ProgramFeature
 
 public:
     static constexpr int kStartupNoAnswerTicks = 100;
-    static inline const QString kModemMissingText =
-        QStringLiteral("Połączenie przez modem nie jest dostępne w tej wersji programu.");
+    static inline const QString kModemMissingText = QStringLiteral(QT_TRANSLATE_NOOP(
+        "tolvex::ConnectionFeature", "Połączenie przez modem nie jest dostępne w tej wersji programu."));
 
     explicit ConnectionFeature(const ProgramContext& context, QObject* parent = nullptr);
 

@@ -3,6 +3,7 @@
 #include "DiagnosticsWindow.h"
 #include "ProgramServices.h"
 #include "ServiceBench.h"
+#include "SettingsStore.h"
 #include "WindowPositions.h"
 #include "Workstation.h"
 

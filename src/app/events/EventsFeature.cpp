@@ -120,10 +120,10 @@ void EventsFeature::eventTimerExpired()
 
 QString EventsFeature::eventInterruptQuestion()
 {
-    return QStringLiteral("Przerwanie odczytu zdarzeń:") + QLatin1Char('\r') +
-           QStringLiteral("TAK - zdarzenia zostaną odczytane później,") + QLatin1Char('\r') +
-           QStringLiteral("NIE - przerwij i zapisz, starsze nieodczytane zdarzenia nie będą mogły być ") +
-           QStringLiteral("ponownie odczytane.");
+    return tr("Przerwanie odczytu zdarzeń:") + QLatin1Char('\r') +
+           tr("TAK - zdarzenia zostaną odczytane później,") + QLatin1Char('\r') +
+           tr("NIE - przerwij i zapisz, starsze nieodczytane zdarzenia nie będą mogły być ponownie "
+              "odczytane.");
 }
 
 bool EventsFeature::interruptPass()
@@ -172,8 +172,7 @@ void EventsFeature::printLastHours()
     const QString& name = c_.settings.dailyPrintoutPrinter;
     if (!name.isEmpty() && !QPrinterInfo::printerInfo(name).isNull()) printer.setPrinterName(name);
     printLines(printer, lines, c_.host.systemName().left(static_cast<int>(workstation::kSystemNameWidth)),
-               QStringLiteral("ostatnie ") + QString::number(hours) + QStringLiteral(" godz."),
-               eventprint::printedAtText(now));
+               tr("ostatnie ") + QString::number(hours) + tr(" godz."), eventprint::printedAtText(now));
 }
 
 void EventsFeature::openEventList()

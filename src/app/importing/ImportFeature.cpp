@@ -7,6 +7,7 @@
 #include "OperatorPrompts.h"
 #include "ProgramServices.h"
 #include "SystemsDialog.h"
+#include "Translation.h"
 #include "Workstation.h"
 
 #include <QFileInfo>
@@ -39,9 +40,9 @@ bool ImportFeature::importChosenFile()
 {
     if (!c_.services.pickFileToOpen) return false;
     FileDialogRequest request;
-    request.caption = kDialogTitle;
+    request.caption = translated("tolvex::ImportFeature", kDialogTitle);
     request.folder = startFolder();
-    request.nameFilter = kNameFilter;
+    request.nameFilter = translated("tolvex::ImportFeature", kNameFilter);
     const std::optional<QString> path = c_.services.pickFileToOpen(&c_.host.bar(), request);
     if (!path) return false;
     lastFolder_ = QFileInfo(*path).absolutePath();
@@ -52,7 +53,7 @@ bool ImportFeature::importChosenFile()
         showError(error);
         return false;
     }
-    if (!c_.prompts.askKonfigoPassword(kPasswordTitle)) return false;
+    if (!c_.prompts.askKonfigoPassword(translated("tolvex::ImportFeature", kPasswordTitle))) return false;
     const KonfigoImport::ReadResult read = file.read();
     if (!read.contents) {
         showError(read.error);

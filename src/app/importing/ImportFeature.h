@@ -18,10 +18,13 @@ class ImportFeature : public QObject, public ProgramFeature
     Q_OBJECT
 
 public:
-    static inline const QString kDialogTitle = QStringLiteral("Otwórz plik programu Konfigo:");
-    static inline const QString kNameFilter = QStringLiteral("Dane ALTRINA (*.*CX)");
+    static inline const QString kDialogTitle =
+        QStringLiteral(QT_TRANSLATE_NOOP("tolvex::ImportFeature", "Otwórz plik programu Konfigo:"));
+    static inline const QString kNameFilter =
+        QStringLiteral(QT_TRANSLATE_NOOP("tolvex::ImportFeature", "Dane ALTRINA (*.*CX)"));
     // The password window's title: the operation the password is for.
-    static inline const QString kPasswordTitle = QStringLiteral("Wczytaj dane programu Konfigo");
+    static inline const QString kPasswordTitle =
+        QStringLiteral(QT_TRANSLATE_NOOP("tolvex::ImportFeature", "Wczytaj dane programu Konfigo"));
 
     explicit ImportFeature(const ProgramContext& context, QObject* parent = nullptr);
 

@@ -20,6 +20,7 @@
 #include "WindowPositions.h"
 #include "ZonePropertiesDialog.h"
 
+#include <QCoreApplication>
 #include <QDir>
 
 #include <algorithm>
@@ -30,10 +31,11 @@ namespace {
 
 QString damagedMapText(const QString& name, const MapLoadReport& report)
 {
-    QString text = QStringLiteral("Mapa \"") + name + QStringLiteral("\":");
+    QString text = QCoreApplication::translate("tolvex::MapWindows", "Mapa \"%1\":").arg(name);
     if (report.skippedRecords > 0 || report.truncated)
-        text += QStringLiteral("\npominięto uszkodzone zapisy kształtów (")
-                + QString::number(report.skippedRecords + (report.truncated ? 1 : 0)) + QStringLiteral(").");
+        text +=
+            QCoreApplication::translate("tolvex::MapWindows", "\npominięto uszkodzone zapisy kształtów (%1).")
+                .arg(report.skippedRecords + (report.truncated ? 1 : 0));
     if (!report.pictureError.isEmpty()) text += QLatin1Char('\n') + report.pictureError;
     return text;
 }
@@ -241,7 +243,7 @@ void MapWindows::wire(MapWindow& window, int number)
     h.editColours = [w](MapColours& colours) { return editMapColours(colours, w); };
     h.pickPicture = [this, w]() -> std::optional<QString> {
         if (!hooks_.pickPicture) return std::nullopt;
-        return hooks_.pickPicture(w, QStringLiteral("Plan"), folder_);
+        return hooks_.pickPicture(w, tr("Plan"), folder_);
     };
     h.renamed = [this, number](const QString& name) {
         const int i = positionOf(number);
@@ -355,7 +357,7 @@ void MapWindows::exportMaps(QWidget* parent)
     const QString name = hooks_.systemName ? hooks_.systemName().trimmed() : QString();
     if (dialogs_.question && !dialogs_.question(parent, systemArchive::exportQuestionText(name))) return;
     const std::optional<QString> chosen =
-        hooks_.pickFolder ? hooks_.pickFolder(parent, QStringLiteral("Zapisz do:")) : std::nullopt;
+        hooks_.pickFolder ? hooks_.pickFolder(parent, tr("Zapisz do:")) : std::nullopt;
     if (!chosen || chosen->isEmpty()) return;
     if (saving_ != nullptr) saving_->start();
     const systemArchive::Result r = systemArchive::exportSystem(
@@ -372,7 +374,7 @@ void MapWindows::importMaps(QWidget* parent)
 {
     if (folder_.isEmpty()) return;
     const std::optional<QString> archive =
-        hooks_.pickFolder ? hooks_.pickFolder(parent, QStringLiteral("Importuj archiwum:")) : std::nullopt;
+        hooks_.pickFolder ? hooks_.pickFolder(parent, tr("Importuj archiwum:")) : std::nullopt;
     if (!archive || archive->isEmpty()) {
         if (dialogs_.error) dialogs_.error(parent, systemArchive::noArchiveText());
         return;

@@ -15,6 +15,7 @@
 #include "Workstation.h"
 #include "ZonePropertiesDialog.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QGuiApplication>
 #include <QScreen>
@@ -65,7 +66,8 @@ QWidget* MapsFeature::createWindow(WindowId id)
     case WindowId::ZoneProperties: {
         // Until it shows a zone the dialog carries the caption's fixed part.
         auto* zone = new ZonePropertiesDialog(ZoneShape{}, QString());
-        zone->setWindowTitle(QString::fromUtf16(windowEntry(id).placeholderCaption));
+        zone->setWindowTitle(
+            QCoreApplication::translate("tolvex::WindowTable", windowEntry(id).placeholderCaption));
         return zone;
     }
     case WindowId::AreaProperties:

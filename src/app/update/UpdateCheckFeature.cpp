@@ -1,6 +1,7 @@
 #include "UpdateCheckFeature.h"
 
 #include "ProgramServices.h"
+#include "Translation.h"
 #include "UpdateCheck.h"
 #include "UpdateWindow.h"
 
@@ -24,6 +25,8 @@ QWidget* UpdateCheckFeature::createWindow(WindowId id)
     UpdateCheck::Config config;
     config.serverAddress = settings_.serverAddress;
     config.ownVersion = c_.setup.version;
+    // The server keeps one update text per language: the one of the program's texts.
+    config.languageCode = programLanguage();
     if (!c_.setup.programFolder.isEmpty())
         config.scratchFile = QDir(c_.setup.programFolder).filePath(kScratchFileName);
     check_ = std::make_unique<UpdateCheck>(c_.timers, std::move(config));

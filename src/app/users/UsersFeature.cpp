@@ -32,7 +32,7 @@ void UsersFeature::wire()
     UserWindow::Hooks h;
     // Every write and delete is confirmed with the operator's own password, unless the password
     // window's remember box says it was given already.
-    h.askOperatorPassword = [this] { return c_.prompts.askCode(QStringLiteral("Użytkownicy"), true); };
+    h.askOperatorPassword = [this] { return c_.prompts.askCode(tr("Użytkownicy"), true); };
     h.rememberTicked = [&ws] { return ws.login.remember(); };
     h.clearRemember = [&ws] { ws.login.setRemember(false); };
     h.markConfigurationUnread = [&ws] { ws.blocks.markConfigurationUnread(); };

@@ -55,8 +55,8 @@ AlarmWindow::AlarmWindow(const SystemModel& model, const LiveState& live, TimerS
 
     bottom_ = new QWidget(this);
     bottom_->setFixedHeight(kBottomHeight);
-    mapButton_ = new QPushButton(QStringLiteral("Mapa"), bottom_);
-    closeButton_ = new QPushButton(QStringLiteral("Zamknij"), bottom_);
+    mapButton_ = new QPushButton(tr("Mapa"), bottom_);
+    closeButton_ = new QPushButton(tr("Zamknij"), bottom_);
     for (QPushButton* b : {mapButton_, closeButton_})
         b->setFixedWidth(kButtonWidth);
     connect(mapButton_, &QPushButton::clicked, this, &AlarmWindow::openSelectedMap);

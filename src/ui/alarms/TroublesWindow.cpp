@@ -3,33 +3,34 @@
 #include "ControlHelpers.h"
 #include "SystemModel.h"
 #include "TimerService.h"
+#include "Translation.h"
 #include "TroubleMonitor.h"
 #include "WindowPositions.h"
 
 #include <QCloseEvent>
-#include <QGuiApplication>
-#include <QScreen>
+#include <QCoreApplication>
 #include <QFontDatabase>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
 
 namespace tolvex {
 
 namespace {
 
-
 } // namespace
 
 TroublesWindow::TroublesWindow(TroubleMonitor& monitor, TimerService& timers, QWidget* parent)
     : QWidget(parent), monitor_(monitor)
 {
-    setWindowTitle(kTitle);
+    setWindowTitle(translated("tolvex::TroublesWindow", kTitle));
     resize(560, 280);
 
-    title_ = new QLabel(kTitle, this);
+    title_ = new QLabel(translated("tolvex::TroublesWindow", kTitle), this);
     title_->setAlignment(Qt::AlignCenter);
     QFont big = title_->font();
     big.setPointSize(16);
@@ -45,10 +46,10 @@ TroublesWindow::TroublesWindow(TroubleMonitor& monitor, TimerService& timers, QW
     list_->setPalette(red);
     connect(list_, &QListWidget::itemDoubleClicked, this, [this] { openMapOfSelected(); });
 
-    clear_ = new QPushButton(QStringLiteral("Skasuj pamięć awarii"), this);
-    close_ = new QPushButton(QStringLiteral("Zamknij"), this);
-    map_ = new QPushButton(QStringLiteral("Mapa"), this);
-    refresh_ = new QPushButton(QStringLiteral("Odśwież"), this);
+    clear_ = new QPushButton(tr("Skasuj pamięć awarii"), this);
+    close_ = new QPushButton(tr("Zamknij"), this);
+    map_ = new QPushButton(tr("Mapa"), this);
+    refresh_ = new QPushButton(tr("Odśwież"), this);
     map_->hide();
     refresh_->hide();
     clear_->setEnabled(false);
@@ -135,7 +136,10 @@ void TroublesWindow::openMapOfSelected()
     const QListWidgetItem* item = list_->currentItem();
     if (item == nullptr || !hooks_.openMap) return;
     const QString text = item->text();
-    if (!text.contains(QStringLiteral("Wejście")) && !text.contains(QStringLiteral("Sabotaż wejścia "))) return;
+    // The words of the zone lines, in the language the lines were made in.
+    if (!text.contains(QCoreApplication::translate("TroubleLinesTexts", "Wejście")) &&
+        !text.contains(QCoreApplication::translate("TroubleLinesTexts", "Sabotaż wejścia ")))
+        return;
     // Zone lines only: no partition word can match.
     AlarmTexts zoneOnly;
     zoneOnly.partitionWord.clear();
@@ -155,7 +159,6 @@ void TroublesWindow::setStayOnTop(bool on)
     if (visible) show();
 }
 
-
 void TroublesWindow::showEvent(QShowEvent* event)
 {
     if (!event->spontaneous() && !inShow_) {
@@ -169,7 +172,8 @@ void TroublesWindow::showEvent(QShowEvent* event)
         }
         if (positions_) restoreWindowPosition(*this, *positions_, kPositionKey);
         const QString name = (hooks_.systemName ? hooks_.systemName() : QString()).left(kCaptionNameWidth);
-        setWindowTitle(SystemModel::isBlankName(name) ? kTitle : name + QStringLiteral(" - ") + kTitle);
+        const QString title = translated("tolvex::TroublesWindow", kTitle);
+        setWindowTitle(SystemModel::isBlankName(name) ? title : name + QStringLiteral(" - ") + title);
         pollTroubles();
         refresh();
         inShow_ = false;

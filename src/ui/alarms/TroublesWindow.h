@@ -30,7 +30,8 @@ public:
     static inline const QString kPositionKey = QStringLiteral("pos");
     // The caption starts with this many characters of the system name.
     static constexpr int kCaptionNameWidth = 16;
-    static inline const QString kTitle = QStringLiteral("AWARIA");
+    static inline const QString kTitle =
+        QStringLiteral(QT_TRANSLATE_NOOP("tolvex::TroublesWindow", "AWARIA"));
 
     struct Hooks
     {

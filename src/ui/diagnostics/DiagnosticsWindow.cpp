@@ -30,14 +30,14 @@ DiagnosticsWindow::DiagnosticsWindow(DiagnosticsLog& log, ServiceBench& bench, T
                                      QWidget* parent)
     : QWidget(parent, Qt::Window), log_(log), bench_(bench), chooseFile_(chooseFileToSave)
 {
-    setWindowTitle(QStringLiteral("Testy"));
+    setWindowTitle(tr("Testy"));
     auto* layout = new QVBoxLayout(this);
     pages_ = new QTabWidget(this);
     layout->addWidget(pages_);
     logView_ = new DiagnosticsLogView(log_, timers, this);
     pages_->addTab(buildLogPage(), QStringLiteral("Log"));
     pages_->addTab(buildDumpPage(), QStringLiteral("RxBuf"));
-    pages_->addTab(buildToolsPage(), QStringLiteral("Tablica Z/O"));
+    pages_->addTab(buildToolsPage(), tr("Tablica Z/O"));
     resize(640, 480);
 
     connect(pages_, &QTabWidget::currentChanged, this, [this] { refreshTools(); });
@@ -84,19 +84,19 @@ QWidget* DiagnosticsWindow::buildDumpPage()
     layout->addWidget(dump_, 1);
 
     auto* row = new QHBoxLayout;
-    row->addWidget(new QLabel(QStringLiteral("Segment:"), page));
+    row->addWidget(new QLabel(tr("Segment:"), page));
     segment_ = new QSpinBox(page);
     segment_->setRange(0, ServiceBench::kLastSegment);
     row->addWidget(segment_);
-    row->addWidget(new QLabel(QStringLiteral("Adres:"), page));
+    row->addWidget(new QLabel(tr("Adres:"), page));
     address_ = new QLineEdit(diagnostics::addressText(ServiceBench::kInitialAddress), page);
     address_->setMaxLength(4);
     row->addWidget(address_);
-    row->addWidget(new QLabel(QStringLiteral("Hasło:"), page));
+    row->addWidget(new QLabel(tr("Hasło:"), page));
     code_ = new QLineEdit(ServiceBench::kInitialCode, page);
     code_->setMaxLength(8);
     row->addWidget(code_);
-    read_ = new QPushButton(QStringLiteral("Czytaj"), page);
+    read_ = new QPushButton(tr("Czytaj"), page);
     row->addWidget(read_);
     row->addStretch(1);
     layout->addLayout(row);
@@ -111,7 +111,7 @@ QWidget* DiagnosticsWindow::buildToolsPage()
 
     auto* sendRow = new QHBoxLayout;
     send_ = new QLineEdit(page);
-    send_->setPlaceholderText(QStringLiteral("bajty szesnastkowo, np. 54 01 FF"));
+    send_->setPlaceholderText(tr("bajty szesnastkowo, np. 54 01 FF"));
     sendRow->addWidget(send_, 1);
     sendButton_ = new QPushButton(QStringLiteral("Send to RS"), page);
     sendRow->addWidget(sendButton_);
@@ -122,18 +122,18 @@ QWidget* DiagnosticsWindow::buildToolsPage()
     newRs_ = new QCheckBox(QStringLiteral("New RS"), page);
     layout->addWidget(newRs_);
     connect(newRs_, &QCheckBox::clicked, this, [this](bool on) { bench_.setExtendedFraming(on); });
-    skip_ = new QCheckBox(QStringLiteral("Pomiń blok odrzucony przez centralę (na)"), page);
+    skip_ = new QCheckBox(tr("Pomiń blok odrzucony przez centralę (na)"), page);
     layout->addWidget(skip_);
     connect(skip_, &QCheckBox::clicked, this, [this](bool on) { bench_.setSkipRefusedBlock(on); });
 
     auto* cardRow = new QHBoxLayout;
     cardButton_ = new QPushButton(QStringLiteral("UsersProxDev ?"), page);
     cardRow->addWidget(cardButton_);
-    cardRow->addWidget(new QLabel(QStringLiteral("Tryb:"), page));
+    cardRow->addWidget(new QLabel(tr("Tryb:"), page));
     cardMode_ = new QLineEdit(QStringLiteral("0"), page);
     cardMode_->setMaxLength(1);
     cardRow->addWidget(cardMode_);
-    cardRow->addWidget(new QLabel(QStringLiteral("Numer:"), page));
+    cardRow->addWidget(new QLabel(tr("Numer:"), page));
     cardValue_ = new QLineEdit(QStringLiteral("0"), page);
     cardValue_->setMaxLength(3);
     cardRow->addWidget(cardValue_);
@@ -177,10 +177,10 @@ void DiagnosticsWindow::report(const QString& error)
 void DiagnosticsWindow::chooseAndSave()
 {
     FileDialogRequest request;
-    request.caption = QStringLiteral("Zapisz log diagnostyczny");
+    request.caption = tr("Zapisz log diagnostyczny");
     request.folder = saveFolder_;
     request.fileName = defaultLogFileName();
-    request.nameFilter = QStringLiteral("Plik tekstowy (*.log *.txt)");
+    request.nameFilter = tr("Plik tekstowy (*.log *.txt)");
     request.defaultSuffix = QStringLiteral("log");
     const QString path = chooseFile_ ? chooseFile_(this, request) : QString();
     if (!path.isEmpty()) saveLog(path);
@@ -192,8 +192,8 @@ bool DiagnosticsWindow::saveLog(const QString& path)
     lines << QString(); // every line ends with a line break
     QString error;
     if (writeFileAtomically(path, lines.join(QLatin1Char('\n')).toUtf8(), &error)) return true;
-    report(QStringLiteral("Nie udało się zapisać pliku ") + QDir::toNativeSeparators(path) +
-           QStringLiteral(": ") + error);
+    report(tr("Nie udało się zapisać pliku ") + QDir::toNativeSeparators(path) + QStringLiteral(": ") +
+           error);
     return false;
 }
 

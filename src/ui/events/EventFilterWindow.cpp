@@ -66,13 +66,13 @@ bool bitSet(std::uint8_t byte, int bit)
 EventFilterWindow::EventFilterWindow(const SystemModel& model, QWidget* parent)
     : QWidget(parent, Qt::Dialog), model_(model)
 {
-    setWindowTitle(QStringLiteral("Wybierz"));
+    setWindowTitle(tr("Wybierz"));
     setWindowModality(Qt::ApplicationModal);
     auto* layout = new QVBoxLayout(this);
     auto* top = new QHBoxLayout;
     layout->addLayout(top);
 
-    auto* types = new QGroupBox(QStringLiteral("Typy zdarzeń"), this);
+    auto* types = new QGroupBox(tr("Typy zdarzeń"), this);
     auto* typesLayout = new QVBoxLayout(types);
     for (int c = 0; c < 8; ++c) {
         auto* box = new QCheckBox(eventClassName(c), types);
@@ -87,10 +87,10 @@ EventFilterWindow::EventFilterWindow(const SystemModel& model, QWidget* parent)
     }
     top->addWidget(types);
 
-    auto* scope = new QGroupBox(QStringLiteral("Zakres"), this);
+    auto* scope = new QGroupBox(tr("Zakres"), this);
     auto* scopeLayout = new QGridLayout(scope);
-    areasButton_ = new QRadioButton(QStringLiteral("Partycje:"), scope);
-    partitionsButton_ = new QRadioButton(QStringLiteral("STREFY:"), scope);
+    areasButton_ = new QRadioButton(tr("Partycje:"), scope);
+    partitionsButton_ = new QRadioButton(tr("STREFY:"), scope);
     areasButton_->setChecked(true);
     auto* scopeGroup = new QButtonGroup(scope);
     scopeGroup->addButton(areasButton_);
@@ -125,7 +125,7 @@ EventFilterWindow::EventFilterWindow(const SystemModel& model, QWidget* parent)
     }
 
     auto* dates = new QHBoxLayout;
-    dateBox_ = new QCheckBox(QStringLiteral("Od dnia:"), this);
+    dateBox_ = new QCheckBox(tr("Od dnia:"), this);
     from_ = new QLineEdit(this);
     to_ = new QLineEdit(this);
     for (QLineEdit* field : {from_, to_}) {
@@ -134,7 +134,7 @@ EventFilterWindow::EventFilterWindow(const SystemModel& model, QWidget* parent)
     }
     dates->addWidget(dateBox_);
     dates->addWidget(from_);
-    dates->addWidget(new QLabel(QStringLiteral("do dnia:"), this));
+    dates->addWidget(new QLabel(tr("do dnia:"), this));
     dates->addWidget(to_);
     dates->addStretch(1);
     layout->addLayout(dates);
@@ -143,8 +143,8 @@ EventFilterWindow::EventFilterWindow(const SystemModel& model, QWidget* parent)
     auto* texts = new QHBoxLayout;
     textBox_ = new QCheckBox(this);
     textMode_ = new QComboBox(this);
-    textMode_->addItems({QStringLiteral("Tylko"), QStringLiteral("Oraz"), QStringLiteral("Oprócz")});
-    textLabel_ = new QLabel(QStringLiteral(" zawierające tekst: "), this);
+    textMode_->addItems({tr("Tylko"), tr("Oraz"), tr("Oprócz")});
+    textLabel_ = new QLabel(tr(" zawierające tekst: "), this);
     text_ = new QLineEdit(this);
     text_->setMaxLength(kTextLength);
     texts->addWidget(textBox_);
@@ -154,13 +154,13 @@ EventFilterWindow::EventFilterWindow(const SystemModel& model, QWidget* parent)
     layout->addLayout(texts);
     connect(textBox_, &QCheckBox::toggled, this, &EventFilterWindow::enableControls);
     connect(textMode_, &QComboBox::currentIndexChanged, this, [this](int mode) {
-        textLabel_->setText(mode == 2 ? QStringLiteral("zawierających tekst:") : QStringLiteral(" zawierające tekst: "));
+        textLabel_->setText(mode == 2 ? tr("zawierających tekst:") : tr(" zawierające tekst: "));
     });
 
     auto* buttons = new QHBoxLayout;
-    all_ = new QPushButton(QStringLiteral("&Wszystkie"), this);
-    select_ = new QPushButton(QStringLiteral("W&ybierz"), this);
-    cancel_ = new QPushButton(QStringLiteral("&Anuluj"), this);
+    all_ = new QPushButton(tr("&Wszystkie"), this);
+    select_ = new QPushButton(tr("W&ybierz"), this);
+    cancel_ = new QPushButton(tr("&Anuluj"), this);
     buttons->addWidget(all_);
     buttons->addStretch(1);
     buttons->addWidget(select_);
@@ -234,9 +234,9 @@ void EventFilterWindow::contextMenu(QTableWidget* grid, const QPoint& at)
 {
     QMenu menu(this);
     const bool partitions = grid == partitionGrid_;
-    menu.addAction(QStringLiteral("Wszystkie"), this, [this, partitions] { bulkSelect(partitions, Bulk::All); });
-    menu.addAction(QStringLiteral("Żadna"), this, [this, partitions] { bulkSelect(partitions, Bulk::None); });
-    menu.addAction(QStringLiteral("Odwróć"), this, [this, partitions] { bulkSelect(partitions, Bulk::Invert); });
+    menu.addAction(tr("Wszystkie"), this, [this, partitions] { bulkSelect(partitions, Bulk::All); });
+    menu.addAction(tr("Żadna"), this, [this, partitions] { bulkSelect(partitions, Bulk::None); });
+    menu.addAction(tr("Odwróć"), this, [this, partitions] { bulkSelect(partitions, Bulk::Invert); });
     menu.exec(grid->viewport()->mapToGlobal(at));
 }
 
@@ -246,10 +246,10 @@ void EventFilterWindow::showName(bool partitions, int index)
     QString text;
     if (partitions) {
         const std::uint32_t record = l.partitionTable + static_cast<std::uint32_t>(index) * kFilterPartitionRecordSize;
-        text = QStringLiteral("Strefa:\n") + (index < l.partitionCount ? model_.nameOf(record + kFilterPartitionNameOffset, 1)
-                                                                       : QString());
+        text = tr("Strefa:\n") +
+               (index < l.partitionCount ? model_.nameOf(record + kFilterPartitionNameOffset, 1) : QString());
     } else {
-        text = QStringLiteral("Partycja:\n") + (index < l.areaCount ? model_.nameOf(l.areaNames, index + 1) : QString());
+        text = tr("Partycja:\n") + (index < l.areaCount ? model_.nameOf(l.areaNames, index + 1) : QString());
     }
     nameText_->setPlainText(text);
 }

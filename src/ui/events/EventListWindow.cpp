@@ -8,6 +8,7 @@
 #include "PanelLayout.h"
 #include "SettingsStore.h"
 #include "SystemModel.h"
+#include "Translation.h"
 #include "WindowPositions.h"
 
 #include <QApplication>
@@ -15,6 +16,7 @@
 #include <QEvent>
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -66,17 +68,32 @@ QString listTextWithoutTrailingBlanks(QString text)
     return text;
 }
 
+bool holdsCyrillic(const QFont& font)
+{
+    return QFontDatabase::writingSystems(QFontInfo(font).family()).contains(QFontDatabase::Cyrillic);
+}
+
 // The named font when the desktop has it, otherwise its fixed-pitch font: the columns of the
-// event texts only line up in a fixed pitch.
+// event texts only line up in a fixed pitch. When the program's texts are Russian or Ukrainian
+// (the event descriptions then are too) the font uses the Cyrillic character set: a font without
+// it gives way to a fixed-pitch one that has it.
 QFont listFont(const QString& family)
 {
+    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     if (QFontDatabase::families().contains(family, Qt::CaseInsensitive)) {
-        QFont font(family);
+        font = QFont(family);
         font.setStyleHint(QFont::TypeWriter);
         font.setFixedPitch(true);
-        return font;
     }
-    return QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    if (!cyrillicLanguage() || holdsCyrillic(font)) return font;
+    for (const QString& cyrillic : QFontDatabase::families(QFontDatabase::Cyrillic)) {
+        if (!QFontDatabase::isFixedPitch(cyrillic)) continue;
+        QFont fixed(cyrillic, font.pointSize());
+        fixed.setStyleHint(QFont::TypeWriter);
+        fixed.setFixedPitch(true);
+        return fixed;
+    }
+    return font;
 }
 
 // Draws a cell the way a grid of fixed-pitch text needs it: its background, its text clipped to
@@ -181,7 +198,8 @@ QVariant EventListModel::data(const QModelIndex& index, int role) const
 QVariant EventListModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
     if (orientation != Qt::Horizontal || section < 0 || section >= kEventListColumns) return {};
-    if (role == Qt::DisplayRole) return eventListHeadings()[static_cast<std::size_t>(section)];
+    if (role == Qt::DisplayRole)
+        return translated("tolvex::EventListRows", eventListHeadings()[static_cast<std::size_t>(section)]);
     if (role == Qt::ForegroundRole) return QColor(Qt::black);
     return {};
 }
@@ -228,7 +246,7 @@ EventListWindow::EventListWindow(EventReader& reader, const SystemModel& model, 
                                  QWidget* parent)
     : QWidget(parent, Qt::Window), reader_(reader), systemModel_(model), library_(library)
 {
-    setWindowTitle(kAllEventsCaption);
+    setWindowTitle(translated("tolvex::EventFilter", kAllEventsCaption));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
 
@@ -263,13 +281,13 @@ EventListWindow::EventListWindow(EventReader& reader, const SystemModel& model, 
 
     bar_ = new QWidget(this);
     auto* buttons = new QHBoxLayout(bar_);
-    select_ = new QPushButton(QStringLiteral("&Wybierz"), bar_);
-    print_ = new QPushButton(QStringLiteral("Drukuj"), bar_);
-    export_ = new QPushButton(QStringLiteral("Eksportuj do CSV"), bar_);
-    refresh_ = new QPushButton(QStringLiteral("Odśwież"), bar_);
-    colours_ = new QCheckBox(QStringLiteral("Użyj kolorów zdarzeń"), bar_);
-    stopAuto_ = new QCheckBox(QStringLiteral("Zatrzymaj autom. odświeżanie"), bar_);
-    close_ = new QPushButton(QStringLiteral("&Zamknij"), bar_);
+    select_ = new QPushButton(tr("&Wybierz"), bar_);
+    print_ = new QPushButton(tr("Drukuj"), bar_);
+    export_ = new QPushButton(tr("Eksportuj do CSV"), bar_);
+    refresh_ = new QPushButton(tr("Odśwież"), bar_);
+    colours_ = new QCheckBox(tr("Użyj kolorów zdarzeń"), bar_);
+    stopAuto_ = new QCheckBox(tr("Zatrzymaj autom. odświeżanie"), bar_);
+    close_ = new QPushButton(tr("&Zamknij"), bar_);
     for (QWidget* w : std::initializer_list<QWidget*>{select_, print_, export_, refresh_, colours_, stopAuto_})
         buttons->addWidget(w);
     buttons->addStretch(1);
@@ -301,10 +319,10 @@ EventListWindow::EventListWindow(EventReader& reader, const SystemModel& model, 
 
     chooseCsvFile_ = [](QWidget* parent, const QString& folder, const QString& fileName) {
         FileDialogRequest request;
-        request.caption = QStringLiteral("Eksportuj do CSV");
+        request.caption = tr("Eksportuj do CSV");
         request.folder = folder;
         request.fileName = fileName;
-        request.nameFilter = QStringLiteral("Plik CSV (*.csv)");
+        request.nameFilter = tr("Plik CSV (*.csv)");
         request.defaultSuffix = QStringLiteral("csv");
         return chooseFileToSave(parent, request);
     };
@@ -339,7 +357,7 @@ bool EventListWindow::exportCsv()
         // list will show then of the events read so far.
         auto filtered = std::make_unique<EventTable>(reader_.table());
         failure = filterTable(lastFilter_, *filtered) < 0
-                      ? kBadDateText
+                      ? translated("tolvex::EventFilter", kBadDateText)
                       : EventCsv::exportList(*filtered, path, systemModel_, library_);
     }
     if (failure.isEmpty()) {
@@ -405,7 +423,7 @@ void EventListWindow::tableChanged()
 
 void EventListWindow::passEnded()
 {
-    setWindowTitle(kPassEndCaption);
+    setWindowTitle(translated("tolvex::EventListWindow", kPassEndCaption));
     if (filterActive_) runFilter(lastFilter_);
 }
 
@@ -416,7 +434,8 @@ bool EventListWindow::applyFilter(const EventFilterSettings& settings)
         // Laying the archive into the table now would pull the table from under the pass; the
         // pass's end applies the choice.
         filterActive_ = true;
-        setWindowTitle(kSelectedEventsCaption + eventFilterDescription(settings, classNames()));
+        setWindowTitle(translated("tolvex::EventFilter", kSelectedEventsCaption) +
+                       eventFilterDescription(settings, classNames()));
         return true;
     }
     return runFilter(settings);
@@ -441,13 +460,14 @@ bool EventListWindow::runFilter(const EventFilterSettings& settings)
     const int n = filterTable(settings, reader_.table());
     if (n < 0) {
         reader_.loadArchive();
-        setWindowTitle(kAllEventsCaption);
+        setWindowTitle(translated("tolvex::EventFilter", kAllEventsCaption));
         filterActive_ = false;
-        dialogs_.error(this, kBadDateText);
+        dialogs_.error(this, translated("tolvex::EventFilter", kBadDateText));
         return false;
     }
     tableChanged();
-    setWindowTitle(kSelectedEventsCaption + eventFilterDescription(settings, classNames()));
+    setWindowTitle(translated("tolvex::EventFilter", kSelectedEventsCaption) +
+                   eventFilterDescription(settings, classNames()));
     filterActive_ = true;
     return true;
 }
@@ -455,7 +475,7 @@ bool EventListWindow::runFilter(const EventFilterSettings& settings)
 void EventListWindow::showAll()
 {
     if (!reader_.passRunning()) reader_.loadArchive();
-    setWindowTitle(kAllEventsCaption);
+    setWindowTitle(translated("tolvex::EventFilter", kAllEventsCaption));
     filterActive_ = false;
 }
 
@@ -488,7 +508,8 @@ void EventListWindow::fitColumn(int column)
     if (column < 0 || column >= kEventListColumns) return;
     const QFontMetrics metrics(grid_->font());
     int widest = QFontMetrics(grid_->horizontalHeader()->font())
-                     .horizontalAdvance(eventListHeadings()[static_cast<std::size_t>(column)]);
+                     .horizontalAdvance(translated("tolvex::EventListRows",
+                                                   eventListHeadings()[static_cast<std::size_t>(column)]));
     // The cells that hold texts: the rows drawn since the table last changed, like the cells a
     // grid of strings would hold; formatting all 50,000 rows for one click is not worth it.
     for (const int slot : model_->keptRows())
@@ -522,7 +543,7 @@ void EventListWindow::showEvent(QShowEvent* event)
     if (!reader_.passRunning()) {
         reader_.table().setHead(-1);
         reader_.loadArchive();
-        setWindowTitle(kAllEventsCaption);
+        setWindowTitle(translated("tolvex::EventFilter", kAllEventsCaption));
         if (filterActive_) runFilter(lastFilter_);
     }
     QWidget::showEvent(event);

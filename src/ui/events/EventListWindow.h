@@ -83,7 +83,8 @@ class EventListWindow : public QWidget
 
 public:
     static inline const QString kPositionKey = QStringLiteral("pos");
-    static inline const QString kPassEndCaption = QStringLiteral("Lista zdarzeń: wszystkie zdarzenia");
+    static inline const QString kPassEndCaption =
+        QStringLiteral(QT_TRANSLATE_NOOP("tolvex::EventListWindow", "Lista zdarzeń: wszystkie zdarzenia"));
     static constexpr std::array<int, kEventListColumns> kColumnWidths{38, 73, 41, 283, 276, 15, 18, 29, 40, 34, 183};
     static constexpr int kRowHeight = 20;
     // "Zamknij" keeps this far from the bar's right edge.

@@ -3,6 +3,7 @@
 #include "EventPrintText.h"
 #include "EventTable.h"
 
+#include <QCoreApplication>
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPen>
@@ -56,11 +57,11 @@ PageArea drawPageFrame(QPaintDevice& device, QPainter* painter, const QString& s
     p.setPen(QPen(Qt::black, 4, Qt::SolidLine));
     p.setBrush(Qt::NoBrush);
     for (const int y : {10 + hP + hB, 10 + 3 * hP + hB, 10 + 4 * hP + hB, h - 40 - hP}) p.drawLine(10, y, r, y);
-    textAt(p, plain8, 13, 13, QStringLiteral("System alarmowy:"));
+    textAt(p, plain8, 13, 13, QCoreApplication::translate("tolvex::EventPrinting", "System alarmowy:"));
 
     const int wD = boldMetrics.horizontalAdvance(printedAt);
     textAt(p, bold10, r - wD - 10, hP + 6, printedAt);
-    textAt(p, plain8, r - wD - 7, 13, QStringLiteral("Data wydruku:"));
+    textAt(p, plain8, r - wD - 7, 13, QCoreApplication::translate("tolvex::EventPrinting", "Data wydruku:"));
     p.drawLine(r - wD - 20, 10, r - wD - 20, 10 + 2 * hP);
 
     QFont titleFont = arial(10, true);
@@ -72,7 +73,8 @@ PageArea drawPageFrame(QPaintDevice& device, QPainter* painter, const QString& s
     const int nameWidth = boldMetrics.horizontalAdvance(systemName);
     textAt(p, bold10, 10 + std::max(0, (r - wD - 30) / 2) - nameWidth / 2, 10 + hP / 2, systemName);
 
-    const QString page = QStringLiteral("Strona: ") + QString::number(pageNumber);
+    const QString page =
+        QCoreApplication::translate("tolvex::EventPrinting", "Strona: ") + QString::number(pageNumber);
     const int pageWidth = QFontMetrics(plain8, &device).horizontalAdvance(page);
     textAt(p, plain8, 10 + (r - 10) / 2 - pageWidth / 2, h - 40 - hP + 3, page);
 

@@ -24,56 +24,56 @@ namespace tolvex {
 PrintWindow::PrintWindow(const SystemModel& model, const EventTextLibrary& library, QWidget* parent)
     : QDialog(parent), model_(model), library_(library), printer_(std::make_unique<QPrinter>(QPrinter::HighResolution))
 {
-    setWindowTitle(QStringLiteral("Drukuj"));
+    setWindowTitle(tr("Drukuj"));
     // Without any installed printer the printout goes to a PDF file.
     if (QPrinterInfo::availablePrinterNames().isEmpty()) printer_->setOutputFormat(QPrinter::PdfFormat);
 
     // The printout's file opens in the folder last chosen in this run (or the home folder).
     const auto chooseFile = [](QWidget* parent, const QString& filter, const QString& suffix) {
         FileDialogRequest request;
-        request.caption = QStringLiteral("Drukuj");
+        request.caption = tr("Drukuj");
         request.nameFilter = filter;
         request.defaultSuffix = suffix;
         return chooseFileToSave(parent, request);
     };
     chooseTextFile_ = [chooseFile](QWidget* parent) {
-        return chooseFile(parent, QStringLiteral("Plik tekstowy (*.txt)"), QStringLiteral("txt"));
+        return chooseFile(parent, tr("Plik tekstowy (*.txt)"), QStringLiteral("txt"));
     };
     choosePdfFile_ = [chooseFile](QWidget* parent) {
-        return chooseFile(parent, QStringLiteral("Plik PDF (*.pdf)"), QStringLiteral("pdf"));
+        return chooseFile(parent, tr("Plik PDF (*.pdf)"), QStringLiteral("pdf"));
     };
     printerSetup_ = [](QWidget* parent, QPrinter& printer) {
         QPrintDialog dialog(&printer, parent);
         return dialog.exec() == QDialog::Accepted;
     };
 
-    auto* printerGroup = new QGroupBox(QStringLiteral("Drukarka:"), this);
+    auto* printerGroup = new QGroupBox(tr("Drukarka:"), this);
     auto* printerRow = new QHBoxLayout(printerGroup);
     printerName_ = new QLineEdit(printerGroup);
     printerName_->setReadOnly(true);
-    properties_ = new QPushButton(QStringLiteral("Właściwości"), printerGroup);
+    properties_ = new QPushButton(tr("Właściwości"), printerGroup);
     printerRow->addWidget(printerName_, 1);
     printerRow->addWidget(properties_);
 
-    auto* eventsGroup = new QGroupBox(QStringLiteral("Zdarzenia:"), this);
+    auto* eventsGroup = new QGroupBox(tr("Zdarzenia:"), this);
     auto* eventsRow = new QVBoxLayout(eventsGroup);
     title_ = new QLabel(eventsGroup);
     title_->setAlignment(Qt::AlignCenter);
     title_->setWordWrap(true);
     eventsRow->addWidget(title_);
 
-    auto* rangeGroup = new QGroupBox(QStringLiteral("Zakres wydruku:"), this);
+    auto* rangeGroup = new QGroupBox(tr("Zakres wydruku:"), this);
     auto* rangeGrid = new QGridLayout(rangeGroup);
-    all_ = new QRadioButton(QStringLiteral("Wszystko"), rangeGroup);
+    all_ = new QRadioButton(tr("Wszystko"), rangeGroup);
     all_->setObjectName(QStringLiteral("RB_ALL"));
-    pages_ = new QRadioButton(QStringLiteral("Stron:"), rangeGroup);
+    pages_ = new QRadioButton(tr("Stron:"), rangeGroup);
     pages_->setObjectName(QStringLiteral("RB_Pages"));
     pagesField_ = new QSpinBox(rangeGroup);
     pagesField_->setObjectName(QStringLiteral("SpinEditDO"));
     pagesField_->setMaximum(999);
     count_ = new QLabel(rangeGroup);
     count_->setObjectName(QStringLiteral("LabCNT"));
-    selection_ = new QRadioButton(QStringLiteral("Zaznaczenie"), rangeGroup);
+    selection_ = new QRadioButton(tr("Zaznaczenie"), rangeGroup);
     selection_->setObjectName(QStringLiteral("RB_Sel"));
     range_ = new QLabel(rangeGroup);
     range_->setObjectName(QStringLiteral("LabZakres"));
@@ -84,12 +84,12 @@ PrintWindow::PrintWindow(const SystemModel& model, const EventTextLibrary& libra
     rangeGrid->addWidget(selection_, 2, 0);
     rangeGrid->addWidget(range_, 2, 1, 1, 2);
 
-    status_ = new QCheckBox(QStringLiteral("Wydruk ze statusem monitoringu"), this);
+    status_ = new QCheckBox(tr("Wydruk ze statusem monitoringu"), this);
     status_->setObjectName(QStringLiteral("CB_MSTAT"));
-    textFile_ = new QCheckBox(QStringLiteral("Wydruk do pliku tekstowego"), this);
+    textFile_ = new QCheckBox(tr("Wydruk do pliku tekstowego"), this);
     textFile_->setObjectName(QStringLiteral("CB_TextFile"));
-    printButton_ = new QPushButton(QStringLiteral("Drukuj"), this);
-    auto* cancel = new QPushButton(QStringLiteral("Anuluj"), this);
+    printButton_ = new QPushButton(tr("Drukuj"), this);
+    auto* cancel = new QPushButton(tr("Anuluj"), this);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(printButton_);
@@ -139,7 +139,7 @@ void PrintWindow::prepare()
     all_->setChecked(true);
     const bool selectable = lastSlot_ - firstSlot_ > 1;
     selection_->setEnabled(selectable);
-    range_->setText(selectable ? QStringLiteral("(zdarzenia: %1÷%2)").arg(firstSlot_).arg(lastSlot_) : QString());
+    range_->setText(selectable ? tr("(zdarzenia: %1÷%2)").arg(firstSlot_).arg(lastSlot_) : QString());
     title_->setText(titleText_);
     printerName_->setText(printer_->outputFormat() == QPrinter::PdfFormat
                               ? QStringLiteral("PDF ") + printer_->outputFileName()
@@ -155,7 +155,7 @@ void PrintWindow::prepare()
         pagesField_->setValue(pageCount_);
     }
     pagesField_->setEnabled(false);
-    count_->setText(QStringLiteral("(zdarzeń: %1)").arg(lineCount_));
+    count_->setText(tr("(zdarzeń: %1)").arg(lineCount_));
 }
 
 void PrintWindow::rangeChosen()
@@ -173,7 +173,7 @@ void PrintWindow::rangeChosen()
 void PrintWindow::pagesChanged(int value)
 {
     const int pages = std::clamp(value, 1, pageCount_);
-    count_->setText(QStringLiteral("(zdarzeń: %1)").arg(pages < pageCount_ ? pages * linesPerPage_ : lineCount_));
+    count_->setText(tr("(zdarzeń: %1)").arg(pages < pageCount_ ? pages * linesPerPage_ : lineCount_));
 }
 
 QString PrintWindow::printedAt() const

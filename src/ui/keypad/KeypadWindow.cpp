@@ -1,8 +1,9 @@
 #include "KeypadWindow.h"
 
+#include "KeypadBeeper.h"
 #include "KeypadEntry.h"
 #include "KeypadLcdView.h"
-#include "KeypadBeeper.h"
+#include "Translation.h"
 #include "VirtualKeypad.h"
 
 #include <QContextMenuEvent>
@@ -17,9 +18,13 @@
 
 namespace tolvex {
 
-const QStringList KeypadWindow::kLedNames{QStringLiteral("alarm"),    QStringLiteral("awaria"),
-                                         QStringLiteral("czuwanie"), QStringLiteral("serwis"),
-                                         QStringLiteral("grupa"),    QString()};
+const QStringList KeypadWindow::kLedNames{
+    QStringLiteral(QT_TRANSLATE_NOOP("tolvex::KeypadWindow", "alarm")),
+    QStringLiteral(QT_TRANSLATE_NOOP("tolvex::KeypadWindow", "awaria")),
+    QStringLiteral(QT_TRANSLATE_NOOP("tolvex::KeypadWindow", "czuwanie")),
+    QStringLiteral(QT_TRANSLATE_NOOP("tolvex::KeypadWindow", "serwis")),
+    QStringLiteral(QT_TRANSLATE_NOOP("tolvex::KeypadWindow", "grupa")),
+    QString()};
 
 namespace {
 
@@ -50,7 +55,7 @@ QString keyCaption(int key)
 
 KeypadWindow::KeypadWindow(VirtualKeypad& keypad, QWidget* parent) : QWidget(parent), keypad_(keypad)
 {
-    setWindowTitle(QStringLiteral("Keypad"));
+    setWindowTitle(tr("Keypad"));
     setFocusPolicy(Qt::StrongFocus);
     beeper_ = new KeypadBeeper(this);
 
@@ -65,7 +70,8 @@ KeypadWindow::KeypadWindow(VirtualKeypad& keypad, QWidget* parent) : QWidget(par
         led->setFixedSize(12, 12);
         leds_[static_cast<std::size_t>(i)] = led;
         column->addWidget(led, 0, Qt::AlignHCenter);
-        column->addWidget(new QLabel(kLedNames.at(i), this), 0, Qt::AlignHCenter);
+        column->addWidget(new QLabel(translated("tolvex::KeypadWindow", kLedNames.at(i)), this), 0,
+                          Qt::AlignHCenter);
         ledRow->addLayout(column);
     }
     layout->addLayout(ledRow);
@@ -204,7 +210,7 @@ void KeypadWindow::mouseMoveEvent(QMouseEvent* event)
 void KeypadWindow::contextMenuEvent(QContextMenuEvent* event)
 {
     QMenu menu(this);
-    menu.addAction(QStringLiteral("Zamknij"), this, &QWidget::close);
+    menu.addAction(tr("Zamknij"), this, &QWidget::close);
     menu.exec(event->globalPos());
 }
 

@@ -2,6 +2,7 @@
 
 #include "MapColoursDialog.h"
 #include "MapList.h"
+#include "Translation.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -32,8 +33,9 @@ QStringList LinkPropertiesDialog::mapEntries(std::span<const MapEntry> maps)
 }
 
 LinkPropertiesDialog::LinkPropertiesDialog(const LinkShape& shape, const QStringList& maps, QWidget* parent)
-    : ShapePropertiesDialog(QStringLiteral("TFormPropLnk"), kCaption, QStringLiteral("Link do mapy:"),
-                            QStringLiteral("Pokaż nazwę mapy"), maps, linkTextSettings(shape),
+    : ShapePropertiesDialog(QStringLiteral("TFormPropLnk"),
+                            translated("tolvex::LinkPropertiesDialog", kCaption), tr("Link do mapy:"),
+                            tr("Pokaż nazwę mapy"), maps, linkTextSettings(shape),
                             QSize(shape.width, shape.height), parent),
       original_(shape), colour_(shape.colour)
 {
@@ -42,10 +44,10 @@ LinkPropertiesDialog::LinkPropertiesDialog(const LinkShape& shape, const QString
         if (!chosen.isValid()) return std::nullopt;
         return chosen;
     };
-    auto* view = new QGroupBox(QStringLiteral("Widok"), this);
+    auto* view = new QGroupBox(tr("Widok"), this);
     auto* row = new QHBoxLayout(view);
-    outline_ = new QCheckBox(QStringLiteral("obwód"), view);
-    fill_ = new QCheckBox(QStringLiteral("wypełnienie"), view);
+    outline_ = new QCheckBox(tr("obwód"), view);
+    fill_ = new QCheckBox(tr("wypełnienie"), view);
     colourButton_ = new QPushButton(view);
     colourButton_->setFixedSize(48, 20);
     outline_->setChecked((shape.tag & mapTag::kOutline) != 0);

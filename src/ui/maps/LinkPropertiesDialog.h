@@ -24,7 +24,8 @@ class LinkPropertiesDialog : public ShapePropertiesDialog
     Q_OBJECT
 
 public:
-    static inline const QString kCaption = QStringLiteral("Właściwości");
+    static inline const QString kCaption =
+        QStringLiteral(QT_TRANSLATE_NOOP("tolvex::LinkPropertiesDialog", "Właściwości"));
 
     // The maps in list order, a blank name shown as "[Mapa: " + number + "]".
     static QStringList mapEntries(std::span<const MapEntry> maps);

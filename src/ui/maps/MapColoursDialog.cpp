@@ -1,5 +1,7 @@
 #include "MapColoursDialog.h"
 
+#include "Translation.h"
+
 #include <QColorDialog>
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -18,16 +20,26 @@ constexpr int kColourPartitionGroupSize = static_cast<int>(MapColour::Frame) + 1
 const std::array<QString, kMapColourCount>& MapColoursDialog::labels()
 {
     static const std::array<QString, kMapColourCount> texts = {
-        QStringLiteral("Nie czuwa: "),          QStringLiteral("Czuwa:"),
-        QStringLiteral("Czas na wyjście:"),     QStringLiteral("Czas na wejście:"),
-        QStringLiteral("Alarm:"),               QStringLiteral("Pamięć alarmu:"),
-        QStringLiteral("Alarm pożarowy:"),      QStringLiteral("Pamięc alarmu poż.:"),
-        QStringLiteral("Tło:"),                 QStringLiteral("Obwód:"),
-        QStringLiteral("Nie naruszone:"),       QStringLiteral("Naruszenie:"),
-        QStringLiteral("Naruszony sabotaż:"),   QStringLiteral("Alarm:"),
-        QStringLiteral("Alarm saborażowy:"),    QStringLiteral("Blokada:"),
-        QStringLiteral("Pamięć alarmu:"),       QStringLiteral("Pamięć sabotażu:"),
-        QStringLiteral("Awaria-brak narusz.:"), QStringLiteral("Awaria - dł. narusz.:"),
+        QStringLiteral(QT_TRANSLATE_NOOP("tolvex::MapColoursDialog", "Nie czuwa: ")),
+        QStringLiteral(QT_TRANSLATE_NOOP("tolvex::MapColoursDialog", "Czuwa:")),
+        QStringLiteral(QT_TRANSLATE_NOOP("tolvex::MapColoursDialog", "Czas na wyjście:")),
+        QStringLiteral(QT_TRANSLATE_NOOP("tolvex::MapColoursDialog", "Czas na wejście:")),
+        QStringLiteral(QT_TRANSLATE_NOOP("tolvex::MapColoursDialog", "Alarm:")),
+        QStringLiteral(QT_TRANSLATE_NOOP("tolvex::MapColoursDialog", "Pamięć alarmu:")),
+        QStringLiteral(QT_TRANSLATE_NOOP("tolvex::MapColoursDialog", "Alarm pożarowy:")),
+        QStringLiteral(QT_TRANSLATE_NOOP("tolvex::MapColoursDialog", "Pamięc alarmu poż.:")),
+        QStringLiteral(QT_TRANSLATE_NOOP("tolvex::MapColoursDialog", "Tło:")),
+        QStringLiteral(QT_TRANSLATE_NOOP("tolvex::MapColoursDialog", "Obwód:")),
+        QStringLiteral(QT_TRANSLATE_NOOP("tolvex::MapColoursDialog", "Nie naruszone:")),
+        QStringLiteral(QT_TRANSLATE_NOOP("tolvex::MapColoursDialog", "Naruszenie:")),
+        QStringLiteral(QT_TRANSLATE_NOOP("tolvex::MapColoursDialog", "Naruszony sabotaż:")),
+        QStringLiteral(QT_TRANSLATE_NOOP("tolvex::MapColoursDialog", "Alarm:")),
+        QStringLiteral(QT_TRANSLATE_NOOP("tolvex::MapColoursDialog", "Alarm saborażowy:")),
+        QStringLiteral(QT_TRANSLATE_NOOP("tolvex::MapColoursDialog", "Blokada:")),
+        QStringLiteral(QT_TRANSLATE_NOOP("tolvex::MapColoursDialog", "Pamięć alarmu:")),
+        QStringLiteral(QT_TRANSLATE_NOOP("tolvex::MapColoursDialog", "Pamięć sabotażu:")),
+        QStringLiteral(QT_TRANSLATE_NOOP("tolvex::MapColoursDialog", "Awaria-brak narusz.:")),
+        QStringLiteral(QT_TRANSLATE_NOOP("tolvex::MapColoursDialog", "Awaria - dł. narusz.:")),
     };
     return texts;
 }
@@ -48,7 +60,7 @@ MapColoursDialog::MapColoursDialog(const MapColours& colours, QWidget* parent)
     : QDialog(parent), colours_(colours)
 {
     setObjectName(QStringLiteral("TFormKolor"));
-    setWindowTitle(kCaption);
+    setWindowTitle(translated("tolvex::MapColoursDialog", kCaption));
     picker_ = [this](const QColor& current) -> std::optional<QColor> {
         const QColor chosen = QColorDialog::getColor(current, this);
         if (!chosen.isValid()) return std::nullopt;
@@ -57,7 +69,7 @@ MapColoursDialog::MapColoursDialog(const MapColours& colours, QWidget* parent)
 
     auto* groups = new QHBoxLayout;
     QFormLayout* forms[2] = {};
-    const QString titles[2] = {QStringLiteral("STREFY:"), QStringLiteral("WEJŚCIA:")};
+    const QString titles[2] = {tr("STREFY:"), tr("WEJŚCIA:")};
     for (int g = 0; g < 2; ++g) {
         auto* box = new QGroupBox(titles[g], this);
         forms[g] = new QFormLayout(box);
@@ -69,14 +81,15 @@ MapColoursDialog::MapColoursDialog(const MapColours& colours, QWidget* parent)
         button->setFixedSize(48, 20);
         button->setObjectName(QStringLiteral("colour%1").arg(i));
         buttons_[static_cast<std::size_t>(i)] = button;
-        forms[i < kColourPartitionGroupSize ? 0 : 1]->addRow(labels()[static_cast<std::size_t>(i)], button);
+        forms[i < kColourPartitionGroupSize ? 0 : 1]->addRow(
+            translated("tolvex::MapColoursDialog", labels()[static_cast<std::size_t>(i)]), button);
         connect(button, &QPushButton::clicked, this, [this, which] { pick(which); });
         showColour(which);
     }
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     ok_ = buttons->button(QDialogButtonBox::Ok);
-    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Anuluj"));
+    buttons->button(QDialogButtonBox::Cancel)->setText(tr("Anuluj"));
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     auto* layout = new QVBoxLayout(this);

@@ -22,7 +22,8 @@ class MapColoursDialog : public QDialog
     Q_OBJECT
 
 public:
-    static inline const QString kCaption = QStringLiteral("Kolory");
+    static inline const QString kCaption =
+        QStringLiteral(QT_TRANSLATE_NOOP("tolvex::MapColoursDialog", "Kolory"));
 
     // The labels of the 20 colours in MapColour order.
     static const std::array<QString, kMapColourCount>& labels();

@@ -506,17 +506,16 @@ QMenu* MapWindow::prepareMenu(QPoint p)
         if (set.defaultEntry() == command) defaultAction = action;
     }
     menu_->addSeparator();
-    QAction* properties =
-        menu_->addAction(QStringLiteral("Właściwości"), this, [this] { editSelectedProperties(); });
+    QAction* properties = menu_->addAction(tr("Właściwości"), this, [this] { editSelectedProperties(); });
     properties->setVisible(editing_);
     properties->setEnabled(selected_.kind != ShapeRef::None);
     if (editing_) defaultAction = properties;
     menu_->addSeparator();
-    menu_->addAction(QStringLiteral("Manipulator"), this, [this] {
+    menu_->addAction(tr("Manipulator"), this, [this] {
         if (hooks_.showKeypad) hooks_.showKeypad();
     });
     menu_->addSeparator();
-    QAction* edit = menu_->addAction(QStringLiteral("Edycja mapy"), this, [this] {
+    QAction* edit = menu_->addAction(tr("Edycja mapy"), this, [this] {
         if (editing_)
             leaveEditMode();
         else
@@ -525,21 +524,20 @@ QMenu* MapWindow::prepareMenu(QPoint p)
     edit->setCheckable(true);
     edit->setChecked(editing_);
     menu_->addSeparator();
-    menu_->addAction(QStringLiteral("Zapisz rozmiary/położenie"), this, [this] {
+    menu_->addAction(tr("Zapisz rozmiary/położenie"), this, [this] {
         if (hooks_.savePosition) hooks_.savePosition(*this);
     });
     if (editing_) {
         const QPoint at = p;
-        fillPartitionMenu(menu_->addMenu(QStringLiteral("Nowy obszar")),
-                          [this](int n) { startPartition(n); });
-        fillZoneMenu(menu_->addMenu(QStringLiteral("Nowa czujka")), [this, at](int n) { addZone(n, at); });
-        fillLinkMenu(menu_->addMenu(QStringLiteral("Nowy link")), [this, at](int n) { addLink(n, at); });
-        QAction* remove = menu_->addAction(QStringLiteral("Usuń"), this, [this] { deleteSelected(); });
+        fillPartitionMenu(menu_->addMenu(tr("Nowy obszar")), [this](int n) { startPartition(n); });
+        fillZoneMenu(menu_->addMenu(tr("Nowa czujka")), [this, at](int n) { addZone(n, at); });
+        fillLinkMenu(menu_->addMenu(tr("Nowy link")), [this, at](int n) { addLink(n, at); });
+        QAction* remove = menu_->addAction(tr("Usuń"), this, [this] { deleteSelected(); });
         remove->setEnabled(selected_.kind != ShapeRef::None);
         const bool partition = selected_.kind == ShapeRef::Partition && drawing_ < 0;
-        menu_->addAction(QStringLiteral("Przesuń pod spód"), this, [this] { moveSelectedPartition(false); })
+        menu_->addAction(tr("Przesuń pod spód"), this, [this] { moveSelectedPartition(false); })
             ->setEnabled(partition);
-        menu_->addAction(QStringLiteral("Przesuń na wierzch"), this, [this] { moveSelectedPartition(true); })
+        menu_->addAction(tr("Przesuń na wierzch"), this, [this] { moveSelectedPartition(true); })
             ->setEnabled(partition);
     }
     menu_->setDefaultAction(defaultAction);

@@ -44,9 +44,11 @@ public:
     static constexpr int kNewShapeLead = 25;
     // Partitions a map can place, whatever the panel.
     static constexpr int kPartitionCount = 32;
-    static inline const QString kNoEditRights = QStringLiteral(
-        "Użytkownik nie ma uprawnień do edycji map.\nUprawnieni są tylko administratorzy i serwis systemu.");
-    static inline const QString kNoMapName = QStringLiteral("Brak nazwy mapy.");
+    static inline const QString kNoEditRights = QStringLiteral(QT_TRANSLATE_NOOP(
+        "tolvex::MapWindow",
+        "Użytkownik nie ma uprawnień do edycji map.\nUprawnieni są tylko administratorzy i serwis systemu."));
+    static inline const QString kNoMapName =
+        QStringLiteral(QT_TRANSLATE_NOOP("tolvex::MapWindow", "Brak nazwy mapy."));
 
     // What the shape under a point or the selection is.
     struct ShapeRef

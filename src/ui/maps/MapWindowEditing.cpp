@@ -7,6 +7,7 @@
 #include "MapHints.h"
 #include "MapList.h"
 #include "SystemModel.h"
+#include "Translation.h"
 
 #include <QMenu>
 #include <QToolButton>
@@ -257,7 +258,7 @@ bool MapWindow::enterEditMode()
         const std::optional<int> user = hooks_.identifyOperator ? hooks_.identifyOperator() : std::nullopt;
         if (!user) return false;
         if (!mapList::mayEditMaps(*user)) {
-            dialogs_.error(this, kNoEditRights);
+            dialogs_.error(this, translated("tolvex::MapWindow", kNoEditRights));
             return false;
         }
     }
@@ -538,7 +539,7 @@ void MapWindow::pickPicture()
     remember();
     // A picture that cannot be read leaves the plan blank.
     map_.picture = QImage(*file);
-    map_.pictureTransparent = dialogs_.question(this, QStringLiteral("Przezroczysty plan?"));
+    map_.pictureTransparent = dialogs_.question(this, tr("Przezroczysty plan?"));
     // The operator's own choice: storing now replaces the picture files.
     map_.keepPictureFiles = false;
     picture_ = seeThroughPicture(map_.picture, map_.pictureTransparent);
@@ -548,11 +549,10 @@ void MapWindow::pickPicture()
 
 void MapWindow::renameMap()
 {
-    const std::optional<QString> name =
-        dialogs_.askText(this, QStringLiteral("Nazwa mapy"), QStringLiteral("Nazwa:"));
+    const std::optional<QString> name = dialogs_.askText(this, tr("Nazwa mapy"), tr("Nazwa:"));
     if (!name) return;
     if (name->isEmpty()) {
-        dialogs_.error(this, kNoMapName);
+        dialogs_.error(this, translated("tolvex::MapWindow", kNoMapName));
         return;
     }
     if (editing_) remember();
@@ -576,9 +576,9 @@ void MapWindow::buildToolBar()
         column->addWidget(b);
         return b;
     };
-    connect(button(QStringLiteral("&Plan"), QStringLiteral("planButton")), &QToolButton::clicked, this,
+    connect(button(tr("&Plan"), QStringLiteral("planButton")), &QToolButton::clicked, this,
             [this] { pickPicture(); });
-    connect(button(QStringLiteral("&Nazwa"), QStringLiteral("nameButton")), &QToolButton::clicked, this,
+    connect(button(tr("&Nazwa"), QStringLiteral("nameButton")), &QToolButton::clicked, this,
             [this] { renameMap(); });
     // The three "new shape" buttons open the list to choose from, filled when it opens.
     const auto chooser = [this](QToolButton* b, std::function<void(QMenu*)> fill) {
@@ -590,19 +590,18 @@ void MapWindow::buildToolBar()
             fill(list);
         });
     };
-    chooser(button(QStringLiteral("&Obszar"), QStringLiteral("partitionButton")),
+    chooser(button(tr("&Obszar"), QStringLiteral("partitionButton")),
             [this](QMenu* m) { fillPartitionMenu(m, [this](int n) { startPartition(n); }); });
-    chooser(button(QStringLiteral("&Czujka"), QStringLiteral("zoneButton")),
+    chooser(button(tr("&Czujka"), QStringLiteral("zoneButton")),
             [this](QMenu* m) { fillZoneMenu(m, [this](int n) { addZone(n, lastPoint_); }); });
-    chooser(button(QStringLiteral("Link"), QStringLiteral("linkButton")),
+    chooser(button(tr("Link"), QStringLiteral("linkButton")),
             [this](QMenu* m) { fillLinkMenu(m, [this](int n) { addLink(n, lastPoint_); }); });
-    connect(button(QStringLiteral("Ko&lor"), QStringLiteral("colourButton")), &QToolButton::clicked, this,
+    connect(button(tr("Ko&lor"), QStringLiteral("colourButton")), &QToolButton::clicked, this,
             [this] { editColours(); });
-    connect(button(QStringLiteral("Pomoc"), QStringLiteral("helpButton")), &QToolButton::clicked, this,
-            [this] {
-                if (hooks_.help) hooks_.help(helpTopic());
-            });
-    connect(button(QStringLiteral("&Koniec"), QStringLiteral("endButton")), &QToolButton::clicked, this,
+    connect(button(tr("Pomoc"), QStringLiteral("helpButton")), &QToolButton::clicked, this, [this] {
+        if (hooks_.help) hooks_.help(helpTopic());
+    });
+    connect(button(tr("&Koniec"), QStringLiteral("endButton")), &QToolButton::clicked, this,
             [this] { leaveEditMode(); });
     column->addStretch(1);
 }

@@ -3,6 +3,7 @@
 #include "AutomaticMap.h"
 #include "MapFiles.h"
 #include "MapList.h"
+#include "Translation.h"
 
 #include <QGridLayout>
 #include <QGuiApplication>
@@ -28,22 +29,22 @@ MapsListWindow::MapsListWindow(std::vector<MapEntry>& maps, const SystemModel& m
     : QDialog(parent), maps_(maps), model_(model), dialogs_(DialogServices::desktop())
 {
     setObjectName(QStringLiteral("TFormMapy"));
-    setWindowTitle(kCaption);
+    setWindowTitle(translated("tolvex::MapsListWindow", kCaption));
     setMinimumWidth(kMinimumWidth);
 
-    title_ = new QLabel(QStringLiteral("Zdefiniowane mapy:"), this);
+    title_ = new QLabel(tr("Zdefiniowane mapy:"), this);
     list_ = new QListWidget(this);
     raise_ = new QToolButton(this);
     raise_->setArrowType(Qt::UpArrow);
-    raise_->setToolTip(QStringLiteral("Wyższy priorytet"));
+    raise_->setToolTip(tr("Wyższy priorytet"));
     lower_ = new QToolButton(this);
     lower_->setArrowType(Qt::DownArrow);
-    lower_->setToolTip(QStringLiteral("Niższy priorytet"));
-    new_ = new QPushButton(QStringLiteral("Nowy"), this);
-    delete_ = new QPushButton(QStringLiteral("Usuń"), this);
-    auto_ = new QPushButton(QStringLiteral("Auto"), this);
-    auto_->setToolTip(kAutoHint);
-    close_ = new QPushButton(QStringLiteral("Zamknij"), this);
+    lower_->setToolTip(tr("Niższy priorytet"));
+    new_ = new QPushButton(tr("Nowy"), this);
+    delete_ = new QPushButton(tr("Usuń"), this);
+    auto_ = new QPushButton(tr("Auto"), this);
+    auto_->setToolTip(translated("tolvex::MapsListWindow", kAutoHint));
+    close_ = new QPushButton(tr("Zamknij"), this);
 
     auto* arrows = new QVBoxLayout;
     arrows->addStretch();
@@ -125,7 +126,8 @@ void MapsListWindow::removeMap(const MapEntry& map)
 
 bool MapsListWindow::newMap()
 {
-    const auto name = dialogs_.askText(this, kNewMapTitle, kNamePrompt);
+    const auto name = dialogs_.askText(this, translated("tolvex::MapsListWindow", kNewMapTitle),
+                                       translated("tolvex::MapsListWindow", kNamePrompt));
     if (!name) return false;
     if (name->isEmpty()) {
         dialogs_.error(this, mapList::missingNameText());
@@ -154,13 +156,13 @@ bool MapsListWindow::deleteSelected()
     const int row = list_->currentRow();
     if (row < 0 || row >= static_cast<int>(maps_.size())) return false;
     const MapEntry map = maps_[static_cast<std::size_t>(row)];
-    if (!dialogs_.question(this, QStringLiteral("Czy na pewno chcesz usunąć mapę:\n\"%1\" ?").arg(map.name)))
+    if (!dialogs_.question(this, tr("Czy na pewno chcesz usunąć mapę:\n\"%1\" ?").arg(map.name)))
         return false;
     if (!offline()) {
         const auto user = hooks_.identifyOperator ? hooks_.identifyOperator() : std::nullopt;
         if (!user) return false;
         if (!mapList::mayEditMaps(*user)) {
-            dialogs_.error(this, kNoDeleteRights);
+            dialogs_.error(this, translated("tolvex::MapsListWindow", kNoDeleteRights));
             return false;
         }
     }

@@ -28,13 +28,18 @@ class MapsListWindow : public QDialog
     Q_OBJECT
 
 public:
-    static inline const QString kCaption = QStringLiteral("Mapy");
+    static inline const QString kCaption =
+        QStringLiteral(QT_TRANSLATE_NOOP("tolvex::MapsListWindow", "Mapy"));
     static constexpr int kHelpTopic = 305;
     static constexpr int kMinimumWidth = 280;
-    static inline const QString kNewMapTitle = QStringLiteral("Nowa mapa");
-    static inline const QString kNamePrompt = QStringLiteral("Nazwa:");
-    static inline const QString kNoDeleteRights = QStringLiteral("Użytkownik nie ma uprawnień do usuwania map.");
-    static inline const QString kAutoHint = QStringLiteral("Automatycznie tworzy tabelę wszystkich stref i wejść");
+    static inline const QString kNewMapTitle =
+        QStringLiteral(QT_TRANSLATE_NOOP("tolvex::MapsListWindow", "Nowa mapa"));
+    static inline const QString kNamePrompt =
+        QStringLiteral(QT_TRANSLATE_NOOP("tolvex::MapsListWindow", "Nazwa:"));
+    static inline const QString kNoDeleteRights = QStringLiteral(
+        QT_TRANSLATE_NOOP("tolvex::MapsListWindow", "Użytkownik nie ma uprawnień do usuwania map."));
+    static inline const QString kAutoHint = QStringLiteral(
+        QT_TRANSLATE_NOOP("tolvex::MapsListWindow", "Automatycznie tworzy tabelę wszystkich stref i wejść"));
 
     struct Hooks
     {

@@ -3,6 +3,7 @@
 #include "MapHints.h"
 
 #include "SystemModel.h"
+#include "Translation.h"
 
 #include <algorithm>
 
@@ -39,11 +40,12 @@ QStringList PartitionPropertiesDialog::partitionEntries(const SystemModel& model
     return entries;
 }
 
-PartitionPropertiesDialog::PartitionPropertiesDialog(const PartitionShape& shape, const QStringList& partitions,
-                                                     QWidget* parent)
-    : ShapePropertiesDialog(QStringLiteral("TFormPropStr"), kCaption, QStringLiteral("Strefa:"),
-                            QStringLiteral("Pokaż nazwę strefy"), partitions, partitionTextSettings(shape), partitionExtent(shape),
-                            parent),
+PartitionPropertiesDialog::PartitionPropertiesDialog(const PartitionShape& shape,
+                                                     const QStringList& partitions, QWidget* parent)
+    : ShapePropertiesDialog(QStringLiteral("TFormPropStr"),
+                            translated("tolvex::PartitionPropertiesDialog", kCaption), tr("Strefa:"),
+                            tr("Pokaż nazwę strefy"), partitions, partitionTextSettings(shape),
+                            partitionExtent(shape), parent),
       original_(shape)
 {
 }

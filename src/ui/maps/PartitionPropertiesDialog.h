@@ -15,7 +15,8 @@ class PartitionPropertiesDialog : public ShapePropertiesDialog
     Q_OBJECT
 
 public:
-    static inline const QString kCaption = QStringLiteral("Właściwości obszaru");
+    static inline const QString kCaption =
+        QStringLiteral(QT_TRANSLATE_NOOP("tolvex::PartitionPropertiesDialog", "Właściwości obszaru"));
 
     // The partitions 1 to 32 as the menus list them: number + ": " + name, or "[Strefa " +
     // number + "]" for a blank name (and for numbers the panel does not have).

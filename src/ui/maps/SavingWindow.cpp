@@ -1,5 +1,7 @@
 #include "SavingWindow.h"
 
+#include "Translation.h"
+
 #include <QCoreApplication>
 #include <QLabel>
 #include <QPushButton>
@@ -10,13 +12,13 @@ namespace tolvex {
 SavingWindow::SavingWindow(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("TForm2"));
-    setWindowTitle(kCaption);
+    setWindowTitle(translated("tolvex::SavingWindow", kCaption));
     setModal(true);
     auto* layout = new QVBoxLayout(this);
-    auto* title = new QLabel(kCaption, this);
+    auto* title = new QLabel(translated("tolvex::SavingWindow", kCaption), this);
     file_ = new QLabel(this);
     file_->setMinimumWidth(220);
-    cancel_ = new QPushButton(QStringLiteral("Anuluj"), this);
+    cancel_ = new QPushButton(tr("Anuluj"), this);
     layout->addWidget(title);
     layout->addWidget(file_);
     layout->addWidget(cancel_, 0, Qt::AlignHCenter);

@@ -17,7 +17,8 @@ class SavingWindow : public QDialog
     Q_OBJECT
 
 public:
-    static inline const QString kCaption = QStringLiteral("Zapisuje...");
+    static inline const QString kCaption =
+        QStringLiteral(QT_TRANSLATE_NOOP("tolvex::SavingWindow", "Zapisuje..."));
 
     explicit SavingWindow(QWidget* parent = nullptr);
 

@@ -53,10 +53,10 @@ ShapePropertiesDialog::ShapePropertiesDialog(const QString& objectName, const QS
     layout->addLayout(targetRow);
 
     showName_ = new QRadioButton(showNameText, this);
-    showDescription_ = new QRadioButton(QStringLiteral("Pokaż opis:"), this);
+    showDescription_ = new QRadioButton(tr("Pokaż opis:"), this);
     description_ = new QLineEdit(this);
     description_->setMaxLength(255);
-    noText_ = new QRadioButton(QStringLiteral("Bez opisu"), this);
+    noText_ = new QRadioButton(tr("Bez opisu"), this);
     layout->addWidget(showName_);
     auto* descriptionRow = new QHBoxLayout;
     descriptionRow->addWidget(showDescription_);
@@ -72,17 +72,17 @@ ShapePropertiesDialog::ShapePropertiesDialog(const QString& objectName, const QS
     // The field keeps the shape's own description; a shown name is not a description.
     if (!(settings.textBits & mapTag::kShowName)) description_->setText(settings.text);
 
-    auto* textBox = new QGroupBox(QStringLiteral("Tekst"), this);
+    auto* textBox = new QGroupBox(tr("Tekst"), this);
     auto* textRow = new QHBoxLayout(textBox);
-    fontButton_ = new QPushButton(QStringLiteral("Czcionka"), textBox);
-    defaultButton_ = new QPushButton(QStringLiteral("Domyślna"), textBox);
-    rememberButton_ = new QPushButton(QStringLiteral("Zapamiętaj"), textBox);
+    fontButton_ = new QPushButton(tr("Czcionka"), textBox);
+    defaultButton_ = new QPushButton(tr("Domyślna"), textBox);
+    rememberButton_ = new QPushButton(tr("Zapamiętaj"), textBox);
     textRow->addWidget(fontButton_);
     textRow->addWidget(defaultButton_);
     textRow->addWidget(rememberButton_);
     layout->addWidget(textBox);
 
-    auto* placeBox = new QGroupBox(QStringLiteral("Położenie"), this);
+    auto* placeBox = new QGroupBox(tr("Położenie"), this);
     auto* placeRow = new QHBoxLayout(placeBox);
     offsetX_ = new QSpinBox(placeBox);
     offsetY_ = new QSpinBox(placeBox);
@@ -96,7 +96,7 @@ ShapePropertiesDialog::ShapePropertiesDialog(const QString& objectName, const QS
         boxes[i]->setValue(values[i]);
         placeRow->addWidget(boxes[i]);
     }
-    centred_ = new QCheckBox(QStringLiteral("Wyśrodkuj"), placeBox);
+    centred_ = new QCheckBox(tr("Wyśrodkuj"), placeBox);
     centred_->setChecked(settings.centred);
     placeRow->addWidget(centred_);
     layout->addWidget(placeBox);
@@ -106,7 +106,7 @@ ShapePropertiesDialog::ShapePropertiesDialog(const QString& objectName, const QS
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     ok_ = buttons->button(QDialogButtonBox::Ok);
-    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Anuluj"));
+    buttons->button(QDialogButtonBox::Cancel)->setText(tr("Anuluj"));
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttons);

@@ -39,32 +39,34 @@ ZonePropertiesDialog::ZonePropertiesDialog(const ZoneShape& shape, const QString
     setObjectName(QStringLiteral("TFormWeProp"));
     setWindowTitle(captionFor(shape.zone, zoneName));
 
-    auto* options = new QGroupBox(QStringLiteral("Opcje"), this);
+    auto* options = new QGroupBox(tr("Opcje"), this);
     auto* optionsLayout = new QVBoxLayout(options);
-    always_ = new QRadioButton(QStringLiteral("Zawsze widoczny"), options);
-    violations_ = new QRadioButton(QStringLiteral("Naruszenia i alarmy"), options);
-    alarmsOnly_ = new QRadioButton(QStringLiteral("Tylko alarmy"), options);
-    number_ = new QCheckBox(QStringLiteral("Pokaż numer wejścia"), options);
+    always_ = new QRadioButton(tr("Zawsze widoczny"), options);
+    violations_ = new QRadioButton(tr("Naruszenia i alarmy"), options);
+    alarmsOnly_ = new QRadioButton(tr("Tylko alarmy"), options);
+    number_ = new QCheckBox(tr("Pokaż numer wejścia"), options);
     for (QWidget* w : {static_cast<QWidget*>(always_), static_cast<QWidget*>(violations_),
                        static_cast<QWidget*>(alarmsOnly_), static_cast<QWidget*>(number_)})
         optionsLayout->addWidget(w);
 
-    auto* form = new QGroupBox(QStringLiteral("Kształt"), this);
+    auto* form = new QGroupBox(tr("Kształt"), this);
     auto* formLayout = new QVBoxLayout(form);
-    const QString formTexts[] = {QStringLiteral("Koło"),     QStringLiteral("Elipsa"),
-                                 QStringLiteral("Kwadrat"),  QStringLiteral("Prostokąt"),
-                                 QStringLiteral("Trójkąt") + QStringLiteral("A"),
-                                 QStringLiteral("Trójkąt") + QStringLiteral("B")};
+    const QString formTexts[] = {tr("Koło"),
+                                 tr("Elipsa"),
+                                 tr("Kwadrat"),
+                                 tr("Prostokąt"),
+                                 tr("Trójkąt") + QStringLiteral("A"),
+                                 tr("Trójkąt") + QStringLiteral("B")};
     auto* formGroup = new QButtonGroup(this);
     for (std::size_t i = 0; i < forms_.size(); ++i) {
         forms_[i] = new QRadioButton(formTexts[i], form);
         formGroup->addButton(forms_[i]);
         formLayout->addWidget(forms_[i]);
     }
-    rounded_ = new QCheckBox(QStringLiteral("Zaokrąglony"), form);
+    rounded_ = new QCheckBox(tr("Zaokrąglony"), form);
     formLayout->addWidget(rounded_);
 
-    auto* size = new QGroupBox(QStringLiteral("Wielkość"), this);
+    auto* size = new QGroupBox(tr("Wielkość"), this);
     auto* sizeLayout = new QFormLayout(size);
     width_ = new QSpinBox(size);
     height_ = new QSpinBox(size);
@@ -73,8 +75,8 @@ ZonePropertiesDialog::ZonePropertiesDialog(const ZoneShape& shape, const QString
         // Holding an arrow speeds the step up, as the operator expects on a long way to 500.
         box->setAccelerated(true);
     }
-    sizeLayout->addRow(QStringLiteral("Szerokość:"), width_);
-    sizeLayout->addRow(QStringLiteral("Wysokość:"), height_);
+    sizeLayout->addRow(tr("Szerokość:"), width_);
+    sizeLayout->addRow(tr("Wysokość:"), height_);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);

@@ -43,7 +43,7 @@ public:
 NamesWindow::NamesWindow(SystemModel& model, BlockReader& reader, QWidget* parent)
     : QWidget(parent, Qt::Window), model_(model), reader_(reader)
 {
-    setWindowTitle(QStringLiteral("Nazwy"));
+    setWindowTitle(tr("Nazwy"));
     auto* layout = new QVBoxLayout(this);
 
     systemName_ = new QLineEdit(this);
@@ -54,24 +54,24 @@ NamesWindow::NamesWindow(SystemModel& model, BlockReader& reader, QWidget* paren
 
     pages_ = new QTabWidget(this);
     auto* zonesPage = new QWidget(pages_);
-    partitions_ = addList(zonesPage, QStringLiteral("Strefy:"));
-    zones_ = addList(zonesPage, QStringLiteral("Wejścia:"));
+    partitions_ = addList(zonesPage, tr("Strefy:"));
+    zones_ = addList(zonesPage, tr("Wejścia:"));
     zones_->setFlow(QListView::TopToBottom);
     zones_->setResizeMode(QListView::Adjust);
-    pages_->addTab(zonesPage, QStringLiteral("Sytrefy i wejścia"));
+    pages_->addTab(zonesPage, tr("Sytrefy i wejścia"));
     auto* modulesPage = new QWidget(pages_);
-    keypads_ = addList(modulesPage, QStringLiteral("Manipulatory LCD:"));
-    expanders_ = addList(modulesPage, QStringLiteral("Ekspandery:"));
-    pages_->addTab(modulesPage, QStringLiteral("Klawiatury i ekspandery"));
+    keypads_ = addList(modulesPage, tr("Manipulatory LCD:"));
+    expanders_ = addList(modulesPage, tr("Ekspandery:"));
+    pages_->addTab(modulesPage, tr("Klawiatury i ekspandery"));
     auto* usersPage = new QWidget(pages_);
-    admins_ = addList(usersPage, QStringLiteral("Administratorzy:"));
-    users_ = addList(usersPage, QStringLiteral("Użytkownicy systemu:"));
-    pages_->addTab(usersPage, QStringLiteral("Użytkownicy"));
+    admins_ = addList(usersPage, tr("Administratorzy:"));
+    users_ = addList(usersPage, tr("Użytkownicy systemu:"));
+    pages_->addTab(usersPage, tr("Użytkownicy"));
     layout->addWidget(pages_, 1);
     connect(pages_, &QTabWidget::currentChanged, this, [this] { refresh(); });
 
     auto* buttons = new QHBoxLayout;
-    readAgain_ = new QPushButton(QStringLiteral("&Odczytaj konfigurację"), this);
+    readAgain_ = new QPushButton(tr("&Odczytaj konfigurację"), this);
     ok_ = new QPushButton(QStringLiteral("&OK"), this);
     buttons->addWidget(readAgain_);
     buttons->addStretch(1);

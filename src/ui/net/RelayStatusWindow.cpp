@@ -14,18 +14,18 @@ namespace tolvex {
 
 RelayStatusWindow::RelayStatusWindow(TcpIpStatus& status, QWidget* parent) : QWidget(parent, Qt::Window), status_(status)
 {
-    setWindowTitle(QStringLiteral("TCP/IP client status"));
+    setWindowTitle(tr("TCP/IP client status"));
     auto* layout = new QVBoxLayout(this);
 
     auto* row = new QHBoxLayout;
-    row->addWidget(new QLabel(QStringLiteral("Server:"), this));
+    row->addWidget(new QLabel(tr("Server:"), this));
     server_ = new QLineEdit(this);
     server_->setReadOnly(true);
     row->addWidget(server_, 1);
-    start_ = new QPushButton(QStringLiteral("Start"), this);
+    start_ = new QPushButton(tr("Start"), this);
     start_->setEnabled(false);
     row->addWidget(start_);
-    stop_ = new QPushButton(QStringLiteral("Stop"), this);
+    stop_ = new QPushButton(tr("Stop"), this);
     stop_->setEnabled(false);
     row->addWidget(stop_);
     sign_ = new QLabel(this);

@@ -2,10 +2,12 @@
 
 #include "Cp1250.h"
 #include "MainSettings.h"
+#include "Translation.h"
 #include "WindowPositions.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -37,15 +39,15 @@ constexpr int kMinServerPort = 1000;
 
 QString caption(const QString& displayName)
 {
-    return QStringLiteral("Połączenie: ") + QLatin1Char(' ') + QLatin1Char('"') + displayName +
-           QLatin1Char('"');
+    return QCoreApplication::translate("tolvex::ConnectionSettingsDialog", "Połączenie: ") +
+           QLatin1Char(' ') + QLatin1Char('"') + displayName + QLatin1Char('"');
 }
 
 } // namespace
 
 ConnectionSettingsDialog::ConnectionSettingsDialog(MainSettings& mainSettings, QWidget* parent) : QDialog(parent), main_(mainSettings)
 {
-    setWindowTitle(kInitialCaption);
+    setWindowTitle(translated("tolvex::ConnectionSettingsDialog", kInitialCaption));
 
     auto* layout = new QVBoxLayout(this);
     pages_ = new QTabWidget(this);
@@ -88,7 +90,7 @@ ConnectionSettingsDialog::MaskedField ConnectionSettingsDialog::addMaskedRow(QFo
     m.field = new QLineEdit(parent);
     m.field->setEchoMode(QLineEdit::Password);
     m.field->setMaxLength(maxLength);
-    m.field->setToolTip(kMaskedHint);
+    m.field->setToolTip(translated("tolvex::ConnectionSettingsDialog", kMaskedHint));
     m.button = new QPushButton(QStringLiteral("..."), parent);
     m.button->setFixedWidth(24);
     m.button->setEnabled(false);
@@ -109,8 +111,8 @@ void ConnectionSettingsDialog::buildSerialTab()
     auto* layout = new QVBoxLayout(page);
     auto* group = new QGroupBox(QStringLiteral("Altrina"), page);
     auto* form = new QFormLayout(group);
-    const MaskedField id = addMaskedRow(form, group, QStringLiteral("Identyfikator &centrali:"),
-                                        ConnectionSettings::kIdentifierLength);
+    const MaskedField id =
+        addMaskedRow(form, group, tr("Identyfikator &centrali:"), ConnectionSettings::kIdentifierLength);
     serialPanelId_ = id.field;
     serialPanelIdShow_ = id.button;
     layout->addWidget(group);
@@ -122,22 +124,22 @@ void ConnectionSettingsDialog::buildTcpIpTab()
 {
     auto* page = new QWidget(pages_);
     auto* form = new QFormLayout(page);
-    const MaskedField id = addMaskedRow(form, page, QStringLiteral("Identyfikator &centrali:"),
-                                        ConnectionSettings::kIdentifierLength);
+    const MaskedField id =
+        addMaskedRow(form, page, tr("Identyfikator &centrali:"), ConnectionSettings::kIdentifierLength);
     tcpPanelId_ = id.field;
     tcpPanelIdShow_ = id.button;
 
     server_ = new QLineEdit(page);
     server_->setMaxLength(static_cast<int>(workstation::kTextWidth));
-    form->addRow(QStringLiteral("Serwer:"), server_);
-    lanbo_ = new QCheckBox(QStringLiteral("łącznoć z Lanbo-1"), page);
+    form->addRow(tr("Serwer:"), server_);
+    lanbo_ = new QCheckBox(tr("łącznoć z Lanbo-1"), page);
     form->addRow(QString(), lanbo_);
     port_ = new QSpinBox(page);
     // The stored port has 16 bits.
     port_->setRange(kMinServerPort, ConnectionSettings::kMaxServerPort);
-    form->addRow(QStringLiteral("Port serwera:"), port_);
+    form->addRow(tr("Port serwera:"), port_);
     const MaskedField key =
-        addMaskedRow(form, page, QStringLiteral("Klucz serwera:"), ConnectionSettings::kModuleKeyLength);
+        addMaskedRow(form, page, tr("Klucz serwera:"), ConnectionSettings::kModuleKeyLength);
     key_ = key.field;
     keyShow_ = key.button;
     pages_->addTab(page, QStringLiteral("TCP/IP"));
@@ -150,27 +152,27 @@ void ConnectionSettingsDialog::buildModemTab()
 
     auto* altrina = new QGroupBox(QStringLiteral("Altrina"), page);
     auto* form = new QFormLayout(altrina);
-    const MaskedField panel = addMaskedRow(form, altrina, QStringLiteral("Identyfikator &centrali:"),
-                                           ConnectionSettings::kIdentifierLength);
+    const MaskedField panel =
+        addMaskedRow(form, altrina, tr("Identyfikator &centrali:"), ConnectionSettings::kIdentifierLength);
     modemPanelId_ = panel.field;
     modemPanelIdShow_ = panel.button;
-    const MaskedField computer = addMaskedRow(form, altrina, QStringLiteral("Identyfikator &komputera:"),
-                                              ConnectionSettings::kIdentifierLength);
+    const MaskedField computer =
+        addMaskedRow(form, altrina, tr("Identyfikator &komputera:"), ConnectionSettings::kIdentifierLength);
     computerId_ = computer.field;
     computerIdShow_ = computer.button;
     telephone_ = new QLineEdit(altrina);
     telephone_->setMaxLength(static_cast<int>(workstation::kTextWidth) - 1);
-    form->addRow(QStringLiteral("Numer telefonu:"), telephone_);
+    form->addRow(tr("Numer telefonu:"), telephone_);
     auto* options = new QWidget(altrina);
     auto* optionsRow = new QHBoxLayout(options);
     optionsRow->setContentsMargins(0, 0, 0, 0);
-    externalModem_ = new QCheckBox(QStringLiteral("Modem zewn."), options);
-    doubleCall_ = new QCheckBox(QStringLiteral("Podwójne wyw."), options);
+    externalModem_ = new QCheckBox(tr("Modem zewn."), options);
+    doubleCall_ = new QCheckBox(tr("Podwójne wyw."), options);
     rings_ = new QSpinBox(options);
     rings_->setRange(ConnectionSettings::kMinRings, ConnectionSettings::kMaxRings);
     optionsRow->addWidget(externalModem_);
     optionsRow->addWidget(doubleCall_);
-    optionsRow->addWidget(new QLabel(QStringLiteral("dzwonki:"), options));
+    optionsRow->addWidget(new QLabel(tr("dzwonki:"), options));
     optionsRow->addWidget(rings_);
     form->addRow(options);
     layout->addWidget(altrina);
@@ -180,49 +182,49 @@ void ConnectionSettingsDialog::buildModemTab()
     modemRow->setContentsMargins(0, 0, 0, 0);
     modemName_ = new QLineEdit(modem);
     modemName_->setReadOnly(true);
-    details_ = new QPushButton(QStringLiteral("Szczegóły"), modem);
+    details_ = new QPushButton(tr("Szczegóły"), modem);
     details_->setEnabled(false);
     modemRow->addWidget(modemName_);
     modemRow->addWidget(details_);
     layout->addWidget(modem);
 
-    auto* dialling = new QGroupBox(QStringLiteral("Wybieranie"), page);
+    auto* dialling = new QGroupBox(tr("Wybieranie"), page);
     auto* diallingRow = new QHBoxLayout(dialling);
-    tone_ = new QRadioButton(QStringLiteral("Tonowe"), dialling);
-    pulse_ = new QRadioButton(QStringLiteral("Impulsowe"), dialling);
-    exchangeSignals_ = new QCheckBox(QStringLiteral("Kontroluj sygnały centrali tel."), dialling);
+    tone_ = new QRadioButton(tr("Tonowe"), dialling);
+    pulse_ = new QRadioButton(tr("Impulsowe"), dialling);
+    exchangeSignals_ = new QCheckBox(tr("Kontroluj sygnały centrali tel."), dialling);
     diallingRow->addWidget(tone_);
     diallingRow->addWidget(pulse_);
     diallingRow->addWidget(exchangeSignals_);
     layout->addWidget(dialling);
 
-    auto* speaker = new QGroupBox(QStringLiteral("Głośnik"), page);
+    auto* speaker = new QGroupBox(tr("Głośnik"), page);
     auto* speakerRow = new QHBoxLayout(speaker);
-    speakerOff_ = new QRadioButton(QStringLiteral("W&yłączony"), speaker);
-    speakerAuto_ = new QRadioButton(QStringLiteral("&Auto"), speaker);
-    speakerOn_ = new QRadioButton(QStringLiteral("&Włączony"), speaker);
+    speakerOff_ = new QRadioButton(tr("W&yłączony"), speaker);
+    speakerAuto_ = new QRadioButton(tr("&Auto"), speaker);
+    speakerOn_ = new QRadioButton(tr("&Włączony"), speaker);
     volume_ = new QSpinBox(speaker);
     volume_->setRange(1, 3);
     speakerRow->addWidget(speakerOff_);
     speakerRow->addWidget(speakerAuto_);
     speakerRow->addWidget(speakerOn_);
-    speakerRow->addWidget(new QLabel(QStringLiteral("Głośność:"), speaker));
+    speakerRow->addWidget(new QLabel(tr("Głośność:"), speaker));
     speakerRow->addWidget(volume_);
     layout->addWidget(speaker);
 
-    auto* answering = new QGroupBox(QStringLiteral("Odbieranie telefonu"), page);
+    auto* answering = new QGroupBox(tr("Odbieranie telefonu"), page);
     auto* answeringRow = new QHBoxLayout(answering);
-    answerAuto_ = new QRadioButton(QStringLiteral("&Po "), answering);
+    answerAuto_ = new QRadioButton(tr("&Po "), answering);
     answerRings_ = new QSpinBox(answering);
     answerRings_->setRange(1, 9);
-    answerManual_ = new QRadioButton(QStringLiteral("&Ręczne"), answering);
+    answerManual_ = new QRadioButton(tr("&Ręczne"), answering);
     answeringRow->addWidget(answerAuto_);
     answeringRow->addWidget(answerRings_);
-    answeringRow->addWidget(new QLabel(QStringLiteral("dzwonkach"), answering));
+    answeringRow->addWidget(new QLabel(tr("dzwonkach"), answering));
     answeringRow->addWidget(answerManual_);
     layout->addWidget(answering);
 
-    pages_->addTab(page, QStringLiteral("       Modem      "));
+    pages_->addTab(page, tr("       Modem      "));
 }
 
 void ConnectionSettingsDialog::wire()
@@ -360,8 +362,9 @@ void ConnectionSettingsDialog::showEvent(QShowEvent* event)
 
 void ConnectionSettingsDialog::updateCaption()
 {
-    setWindowTitle(settings_ != nullptr && !dataFilePath_.isEmpty() ? caption(displayName_)
-                                                                    : kInitialCaption);
+    setWindowTitle(settings_ != nullptr && !dataFilePath_.isEmpty()
+                       ? caption(displayName_)
+                       : translated("tolvex::ConnectionSettingsDialog", kInitialCaption));
 }
 
 void ConnectionSettingsDialog::reload()

@@ -39,9 +39,11 @@ public:
     static constexpr int kSerialTab = 0;
     static constexpr int kTcpIpTab = 1;
     static constexpr int kModemTab = 2;
-    static inline const QString kInitialCaption = QStringLiteral("TCP/IP / Modem");
-    static inline const QString kMaskedHint =
-        QStringLiteral("Podgląd dostępny tylko po połączeniu z Altriną przy użyciu hasła serwisowego.");
+    static inline const QString kInitialCaption =
+        QStringLiteral(QT_TRANSLATE_NOOP("tolvex::ConnectionSettingsDialog", "TCP/IP / Modem"));
+    static inline const QString kMaskedHint = QStringLiteral(
+        QT_TRANSLATE_NOOP("tolvex::ConnectionSettingsDialog",
+                          "Podgląd dostępny tylko po połączeniu z Altriną przy użyciu hasła serwisowego."));
 
     explicit ConnectionSettingsDialog(MainSettings& mainSettings, QWidget* parent = nullptr);
     ~ConnectionSettingsDialog() override;

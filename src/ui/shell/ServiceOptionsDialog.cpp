@@ -9,6 +9,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -41,7 +42,7 @@ ServiceOptionsDialog::ServiceOptionsDialog(MainSettings& settings, SettingsStore
                                            QWidget* parent)
     : QDialog(parent), settings_(settings), store_(store), model_(model)
 {
-    setWindowTitle(QStringLiteral("Serwis Tolvex"));
+    setWindowTitle(tr("Serwis Tolvex"));
     choosePrinter_ = [](QWidget* parent, const QString& current) -> std::optional<QString> {
         QPrinter printer;
         if (!current.isEmpty()) printer.setPrinterName(current);
@@ -51,9 +52,9 @@ ServiceOptionsDialog::ServiceOptionsDialog(MainSettings& settings, SettingsStore
     };
     chooseTextFile_ = [](QWidget* parent, const QString& folder) {
         FileDialogRequest request;
-        request.caption = QStringLiteral("Zapisuj zdarzenia do pliku tekstowego");
+        request.caption = tr("Zapisuj zdarzenia do pliku tekstowego");
         request.folder = folder;
-        request.nameFilter = QStringLiteral("Plik tekstowy (*.txt);;Wszystkie pliki (*)");
+        request.nameFilter = tr("Plik tekstowy (*.txt);;Wszystkie pliki (*)");
         return chooseFileToSave(parent, request);
     };
     pages_ = new QTabWidget(this);
@@ -78,43 +79,43 @@ void ServiceOptionsDialog::buildMenuTab()
         box->addWidget(c);
         return c;
     };
-    autoConnect_ = check(QStringLiteral("Łącz automatycznie (bez wyboru w menu POŁĄCZ)"));
-    exclusive_ = check(QStringLiteral("Uruchom w trybie wyłączności"));
-    serviceMenu_ = check(QStringLiteral("Menu SERWIS zawsze dostępne"));
-    exportImport_ = check(QStringLiteral("Menu EXPORTUJ/IMPORTUJ zawsze dostępne"));
-    konfigo_ = check(QStringLiteral("Menu WCZYTAJ DANE Konfigo zawsze dostępne"));
-    maps_ = check(QStringLiteral("Menu MAPY  zawsze dostępne"));
+    autoConnect_ = check(tr("Łącz automatycznie (bez wyboru w menu POŁĄCZ)"));
+    exclusive_ = check(tr("Uruchom w trybie wyłączności"));
+    serviceMenu_ = check(tr("Menu SERWIS zawsze dostępne"));
+    exportImport_ = check(tr("Menu EXPORTUJ/IMPORTUJ zawsze dostępne"));
+    konfigo_ = check(tr("Menu WCZYTAJ DANE Konfigo zawsze dostępne"));
+    maps_ = check(tr("Menu MAPY  zawsze dostępne"));
 
     auto* readRow = new QHBoxLayout;
-    autoRead_ = new QCheckBox(QStringLiteral("Automatyczne czytanie zdarzeń co "), page);
+    autoRead_ = new QCheckBox(tr("Automatyczne czytanie zdarzeń co "), page);
     autoReadSeconds_ = new QSpinBox(page);
     autoReadSeconds_->setRange(10, 999);
     readRow->addWidget(autoRead_);
     readRow->addWidget(autoReadSeconds_);
-    readRow->addWidget(new QLabel(QStringLiteral("sek."), page));
+    readRow->addWidget(new QLabel(tr("sek."), page));
     readRow->addStretch();
     box->addLayout(readRow);
 
     auto* fileRow = new QHBoxLayout;
-    textFile_ = new QCheckBox(QStringLiteral("Zapisuj zdarzenia do pliku tekstowego:"), page);
+    textFile_ = new QCheckBox(tr("Zapisuj zdarzenia do pliku tekstowego:"), page);
     textFilePath_ = new QLineEdit(page);
     browse_ = new QPushButton(QStringLiteral("..."), page);
     fileRow->addWidget(textFile_);
     fileRow->addWidget(textFilePath_, 1);
     fileRow->addWidget(browse_);
     box->addLayout(fileRow);
-    accessOnly_ = check(QStringLiteral("Tylko zdarzenia kontroli dostrępu"));
+    accessOnly_ = check(tr("Tylko zdarzenia kontroli dostrępu"));
 
     auto* portRow = new QHBoxLayout;
     printoutPort_ = new QComboBox(page);
     printoutPort_->addItems({QStringLiteral("n/a"), QStringLiteral("LPT1"), QStringLiteral("LPT2"),
                              QStringLiteral("COM1"), QStringLiteral("COM2")});
-    portRow->addWidget(new QLabel(QStringLiteral("Wydruk bieżący zdarzeń"), page));
+    portRow->addWidget(new QLabel(tr("Wydruk bieżący zdarzeń"), page));
     portRow->addWidget(printoutPort_);
     portRow->addStretch();
     box->addLayout(portRow);
 
-    auto* daily = new QGroupBox(QStringLiteral("Automatyczny wydruk zdarzeń"), page);
+    auto* daily = new QGroupBox(tr("Automatyczny wydruk zdarzeń"), page);
     auto* grid = new QGridLayout(daily);
     printTime_ = new QLineEdit(daily);
     printTime_->setInputMask(QStringLiteral("99:99"));
@@ -123,19 +124,19 @@ void ServiceOptionsDialog::buildMenuTab()
     printer_ = new QLineEdit(daily);
     printer_->setReadOnly(true);
     printerButton_ = new QPushButton(QStringLiteral("..."), daily);
-    printNowButton_ = new QPushButton(QStringLiteral("Drukuj teraz"), daily);
-    grid->addWidget(new QLabel(QStringLiteral("O godzinie"), daily), 0, 0);
+    printNowButton_ = new QPushButton(tr("Drukuj teraz"), daily);
+    grid->addWidget(new QLabel(tr("O godzinie"), daily), 0, 0);
     grid->addWidget(printTime_, 0, 1);
-    grid->addWidget(new QLabel(QStringLiteral("ostatnie"), daily), 0, 2);
+    grid->addWidget(new QLabel(tr("ostatnie"), daily), 0, 2);
     grid->addWidget(printHours_, 0, 3);
-    grid->addWidget(new QLabel(QStringLiteral("godz."), daily), 0, 4);
-    grid->addWidget(new QLabel(QStringLiteral("Drukarka:"), daily), 1, 0);
+    grid->addWidget(new QLabel(tr("godz."), daily), 0, 4);
+    grid->addWidget(new QLabel(tr("Drukarka:"), daily), 1, 0);
     grid->addWidget(printer_, 1, 1, 1, 3);
     grid->addWidget(printerButton_, 1, 4);
     grid->addWidget(printNowButton_, 2, 0, 1, 2);
     box->addWidget(daily);
     box->addStretch();
-    pages_->addTab(page, QStringLiteral("Opcje menu"));
+    pages_->addTab(page, tr("Opcje menu"));
 }
 
 void ServiceOptionsDialog::buildAlarmTab()
@@ -147,18 +148,19 @@ void ServiceOptionsDialog::buildAlarmTab()
     alarmGrid_->verticalHeader()->hide();
     alarmGrid_->horizontalHeader()->setStretchLastSection(true);
     for (int row = 0; row < kAlarmTextRows; ++row) {
-        auto* name = new QTableWidgetItem(QString::fromUtf16(kAlarmRows[static_cast<std::size_t>(row)].rowName));
+        auto* name = new QTableWidgetItem(QCoreApplication::translate(
+            "tolvex::AlarmTexts", kAlarmRows[static_cast<std::size_t>(row)].rowName));
         name->setFlags(Qt::ItemIsEnabled);
         alarmGrid_->setItem(row, 0, name);
         alarmGrid_->setItem(row, 1, new QTableWidgetItem);
     }
     alarmGrid_->resizeColumnToContents(0);
-    showPartitions_ = new QCheckBox(QStringLiteral("Pokazuj alarmy stref"), page);
-    playSound_ = new QCheckBox(QStringLiteral("Sygnał syreny"), page);
+    showPartitions_ = new QCheckBox(tr("Pokazuj alarmy stref"), page);
+    playSound_ = new QCheckBox(tr("Sygnał syreny"), page);
     box->addWidget(alarmGrid_);
     box->addWidget(showPartitions_);
     box->addWidget(playSound_);
-    pages_->addTab(page, QStringLiteral("Komunikaty okna ALARM"));
+    pages_->addTab(page, tr("Komunikaty okna ALARM"));
 }
 
 void ServiceOptionsDialog::wire()

@@ -1,15 +1,17 @@
 #include "SystemsDialog.h"
 
+#include "ConnectionSettingsDialog.h"
 #include "MainSettings.h"
 #include "PortNameMap.h"
 #include "SettingsStore.h"
 #include "SystemDataFile.h"
 #include "SystemModel.h"
-#include "ConnectionSettingsDialog.h"
+#include "Translation.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -26,18 +28,20 @@ namespace {
 
 QString systemHint(const SystemsCatalog::Entry& entry)
 {
-    return QStringLiteral("System: ") + entry.displayName + QLatin1Char('\n') + QStringLiteral("Folder: ") +
+    return QCoreApplication::translate("tolvex::SystemsDialog", "System: ") + entry.displayName +
+           QLatin1Char('\n') + QCoreApplication::translate("tolvex::SystemsDialog", "Folder: ") +
            entry.folder;
 }
 
 } // namespace
 
 SystemsDialog::SystemsDialog(SettingsStore& store, MainSettings& mainSettings, const QString& programFolder,
-                   ConnectionSettingsDialog* konf, QWidget* parent)
-    : QDialog(parent, Qt::Tool), store_(store), main_(mainSettings), catalog_(programFolder), connectionSettings_(konf),
-      dialogs_(DialogServices::desktop(kCaption))
+                             ConnectionSettingsDialog* konf, QWidget* parent)
+    : QDialog(parent, Qt::Tool), store_(store), main_(mainSettings), catalog_(programFolder),
+      connectionSettings_(konf),
+      dialogs_(DialogServices::desktop(translated("tolvex::SystemsDialog", kCaption)))
 {
-    setWindowTitle(kCaption);
+    setWindowTitle(translated("tolvex::SystemsDialog", kCaption));
     // Before any system is loaded the program assumes the initial key, and the modem options
     // of the system used last.
     settings_.serverKey = main_.initialServerKey;
@@ -53,20 +57,20 @@ SystemsDialog::SystemsDialog(SettingsStore& store, MainSettings& mainSettings, c
     auto* layout = new QVBoxLayout(this);
     auto* form = new QFormLayout;
     connections_ = new QComboBox(this);
-    form->addRow(QStringLiteral("Połączenie: "), connections_);
+    form->addRow(tr("Połączenie: "), connections_);
     systems_ = new QComboBox(this);
     systems_->setContextMenuPolicy(Qt::ActionsContextMenu);
-    delete_ = new QAction(QStringLiteral("usuń dane"), systems_);
+    delete_ = new QAction(tr("usuń dane"), systems_);
     systems_->addAction(delete_);
-    form->addRow(QStringLiteral("System alarmowy:"), systems_);
+    form->addRow(tr("System alarmowy:"), systems_);
     layout->addLayout(form);
 
     auto* buttons = new QHBoxLayout;
-    settingsButton_ = new QPushButton(QStringLiteral("Konfiguracja"), this);
+    settingsButton_ = new QPushButton(tr("Konfiguracja"), this);
     settingsButton_->setAutoDefault(false);
-    start_ = new QPushButton(QStringLiteral("Start"), this);
+    start_ = new QPushButton(tr("Start"), this);
     start_->setDefault(true);
-    close_ = new QPushButton(QStringLiteral("Zamknij"), this);
+    close_ = new QPushButton(tr("Zamknij"), this);
     close_->setAutoDefault(false);
     buttons->addWidget(settingsButton_);
     buttons->addStretch();
@@ -91,7 +95,7 @@ SystemsDialog::~SystemsDialog() = default;
 
 void SystemsDialog::setDialogs(const DialogServices& dialogs)
 {
-    dialogs_ = dialogs.completedWith(DialogServices::desktop(kCaption));
+    dialogs_ = dialogs.completedWith(DialogServices::desktop(translated("tolvex::SystemsDialog", kCaption)));
 }
 
 void SystemsDialog::setOperator(int user, bool offline)
@@ -123,10 +127,14 @@ void SystemsDialog::rebuildLists(int systemIndex, int connectionIndex)
     rebuilding_ = true;
     catalog_.rebuild();
     systems_->clear();
-    for (const SystemsCatalog::Entry& e : catalog_.entries())
-        systems_->addItem(e.displayName);
+    for (int i = 0; i < catalog_.count(); ++i) {
+        const QString& name = catalog_.entries()[i].displayName;
+        systems_->addItem(catalog_.isNewSystem(i) ? translated("tolvex::SystemsCatalog", name) : name);
+    }
+    // The entries are shown in the program's language and kept as the catalog names them.
     connections_->clear();
-    connections_->addItems(SystemsCatalog::connectionList(ports_ ? ports_() : QStringList{}));
+    for (const QString& entry : SystemsCatalog::connectionList(ports_ ? ports_() : QStringList{}))
+        connections_->addItem(translated("tolvex::SystemsCatalog", entry), entry);
     systems_->setCurrentIndex(SystemsCatalog::restoredIndex(systemIndex, systems_->count()));
     connections_->setCurrentIndex(SystemsCatalog::restoredIndex(connectionIndex, connections_->count()));
     const int selected = systems_->currentIndex();
@@ -170,7 +178,7 @@ void SystemsDialog::tellSettingsDialog()
 
 bool SystemsDialog::selectConnection(const QString& entry)
 {
-    const int index = connections_->findText(entry);
+    const int index = connections_->findData(entry);
     if (index < 0) return false;
     connections_->setCurrentIndex(index);
     return true;
@@ -194,7 +202,7 @@ bool SystemsDialog::selectSystemByFolder(const QString& folder)
 
 QString SystemsDialog::currentConnection() const
 {
-    return connections_->currentText();
+    return connections_->currentData().toString();
 }
 
 QString SystemsDialog::currentSystemFolder() const
@@ -229,10 +237,12 @@ int SystemsDialog::settingsTab() const
 
 bool SystemsDialog::createNewSystem()
 {
-    const std::optional<QString> name = dialogs_.askText(this, kNameTitle, kNamePrompt);
+    const std::optional<QString> name =
+        dialogs_.askText(this, translated("tolvex::SystemsDialog", kNameTitle),
+                         translated("tolvex::SystemsDialog", kNamePrompt));
     if (!name) return false;
     if (name->isEmpty()) {
-        dialogs_.error(this, SystemsCatalog::kNoNameText);
+        dialogs_.error(this, translated("tolvex::SystemsCatalog", SystemsCatalog::kNoNameText));
         return false;
     }
     const auto created =

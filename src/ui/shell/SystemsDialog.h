@@ -47,9 +47,12 @@ class SystemsDialog : public QDialog
     Q_OBJECT
 
 public:
-    static inline const QString kCaption = QStringLiteral("Tolvex - połącz");
-    static inline const QString kNameTitle = QStringLiteral("Nazwa systemu");
-    static inline const QString kNamePrompt = QStringLiteral("Nowy system") + QLatin1Char(':');
+    static inline const QString kCaption =
+        QStringLiteral(QT_TRANSLATE_NOOP("tolvex::SystemsDialog", "Tolvex - połącz"));
+    static inline const QString kNameTitle =
+        QStringLiteral(QT_TRANSLATE_NOOP("tolvex::SystemsDialog", "Nazwa systemu"));
+    static inline const QString kNamePrompt =
+        QStringLiteral(QT_TRANSLATE_NOOP("tolvex::SystemsDialog", "Nowy system:"));
     static constexpr int kBeepGapMs = 100;
 
     // konf, when given, is the connection settings dialog that edits this dialog's settings.

@@ -26,12 +26,12 @@ const QColor kUpdateBanner(255, 255, 0);
 
 QString UpdateWindow::bannerText()
 {
-    return QStringLiteral("JEST DOSTĘPNA NOWSZA WERSJA PROGRAMU!");
+    return tr("JEST DOSTĘPNA NOWSZA WERSJA PROGRAMU!");
 }
 
 QString UpdateWindow::caption(const QString& version)
 {
-    return QStringLiteral("Tolvex ") + QStringLiteral("Wersja") + QStringLiteral(": ") + version;
+    return QStringLiteral("Tolvex ") + tr("Wersja") + QStringLiteral(": ") + version;
 }
 
 UpdateWindow::UpdateWindow(UpdateCheck& check, const QString& version, QWidget* parent)
@@ -56,9 +56,9 @@ UpdateWindow::UpdateWindow(UpdateCheck& check, const QString& version, QWidget* 
     blue.setColor(QPalette::Text, kUpdateBlueText);
     text_->setPalette(blue);
 
-    automatic_ = new QCheckBox(QStringLiteral("Sprawdzaj automatycznie"), this);
+    automatic_ = new QCheckBox(tr("Sprawdzaj automatycznie"), this);
     automatic_->setChecked(check_.automatic());
-    download_ = new QPushButton(QStringLiteral("Pobierz"), this);
+    download_ = new QPushButton(tr("Pobierz"), this);
     download_->hide();
     ok_ = new QPushButton(QStringLiteral("OK"), this);
     ok_->setDefault(true);

@@ -2,6 +2,7 @@
 
 #include "CardProtocol.h"
 #include "SystemModel.h"
+#include "Translation.h"
 #include "UserTable.h"
 
 #include <QCloseEvent>
@@ -19,8 +20,8 @@ namespace tolvex {
 
 namespace {
 
-const QString kHelpMessage =
-    QStringLiteral("Aby dodać wybierz czytnik i naciśnij \"Dodaj\"\nAby usunąć naciśnij \"Usuń\"");
+const QString kHelpMessage = QStringLiteral(QT_TRANSLATE_NOOP(
+    "tolvex::CardWindow", "Aby dodać wybierz czytnik i naciśnij \"Dodaj\"\nAby usunąć naciśnij \"Usuń\""));
 
 } // namespace
 
@@ -30,7 +31,7 @@ CardWindow::CardWindow(CardProtocol& protocol, SystemModel& model, UserTable& us
 {
     setObjectName(QStringLiteral("TFormPxDl"));
     setWindowFlag(Qt::WindowStaysOnTopHint, true);
-    setWindowTitle(QStringLiteral("Karta"));
+    setWindowTitle(tr("Karta"));
 
     message_ = new QLabel(this);
     message_->setObjectName(QStringLiteral("Panel1"));
@@ -57,15 +58,15 @@ CardWindow::CardWindow(CardProtocol& protocol, SystemModel& model, UserTable& us
     readers_->setObjectName(QStringLiteral("ComboBox1"));
     readers_->setMinimumContentsLength(24);
 
-    fromReader_ = new QRadioButton(QStringLiteral("z czytnika"), this);
-    typed_ = new QRadioButton(QStringLiteral("kod karty"), this);
+    fromReader_ = new QRadioButton(tr("z czytnika"), this);
+    typed_ = new QRadioButton(tr("kod karty"), this);
     fromReader_->setChecked(true);
 
-    add_ = new QPushButton(QStringLiteral("Dodaj"), this);
-    remove_ = new QPushButton(QStringLiteral("Usuń"), this);
-    previous_ = new QPushButton(QStringLiteral("Poprzedni"), this);
-    next_ = new QPushButton(QStringLiteral("Następny"), this);
-    close_ = new QPushButton(QStringLiteral("Zamknij"), this);
+    add_ = new QPushButton(tr("Dodaj"), this);
+    remove_ = new QPushButton(tr("Usuń"), this);
+    previous_ = new QPushButton(tr("Poprzedni"), this);
+    next_ = new QPushButton(tr("Następny"), this);
+    close_ = new QPushButton(tr("Zamknij"), this);
 
     auto* choice = new QHBoxLayout;
     choice->addWidget(fromReader_);
@@ -178,8 +179,8 @@ void CardWindow::showUser()
     const UserRecord* record = users_.record(user);
     const QString name = record != nullptr ? record->name : QString();
     setWindowTitle(QString::number(user) + QStringLiteral(": ") + name + QStringLiteral(" - ") +
-                   (teaching_.cards() ? QStringLiteral("Karta") : QStringLiteral("Dallas")));
-    message_->setText(kHelpMessage);
+                   (teaching_.cards() ? tr("Karta") : QStringLiteral("Dallas")));
+    message_->setText(translated("tolvex::CardWindow", kHelpMessage));
     const bool owns = teaching_.ownsOne();
     code_->setText(owns ? kOwnedMark : QString());
     remove_->setEnabled(owns && teaching_.step() == CardTeaching::Idle);

@@ -1,6 +1,7 @@
 #include "PasswordWindow.h"
 
 #include "OperatorLogin.h"
+#include "Translation.h"
 
 #include <QCheckBox>
 #include <QFontDatabase>
@@ -36,7 +37,7 @@ PasswordWindow::PasswordWindow(OperatorLogin& login, QWidget* parent)
     field_->setMaxLength(OperatorLogin::kMaxCodeLength);
     field_->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,16}")), field_));
     row->addWidget(field_);
-    ok_ = new QPushButton(OperatorLogin::kOkCaption, this);
+    ok_ = new QPushButton(translated("tolvex::OperatorLogin", OperatorLogin::kOkCaption), this);
     ok_->setDefault(true);
     row->addWidget(ok_);
     layout->addLayout(row);
@@ -45,7 +46,7 @@ PasswordWindow::PasswordWindow(OperatorLogin& login, QWidget* parent)
     rememberPanel_->setFixedHeight(kRememberExtraHeight);
     auto* rememberRow = new QHBoxLayout(rememberPanel_);
     rememberRow->setContentsMargins(0, 0, 0, 0);
-    remember_ = new QCheckBox(QStringLiteral("zapamiętaj hasło"), rememberPanel_);
+    remember_ = new QCheckBox(tr("zapamiętaj hasło"), rememberPanel_);
     rememberRow->addWidget(remember_);
     rememberPanel_->hide();
     layout->addWidget(rememberPanel_);

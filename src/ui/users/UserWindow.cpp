@@ -4,6 +4,7 @@
 #include "ControlHelpers.h"
 #include "PanelTexts.h"
 #include "SystemModel.h"
+#include "Translation.h"
 #include "UserProtocol.h"
 #include "UserTable.h"
 #include "WindowPositions.h"
@@ -33,7 +34,7 @@ namespace tolvex {
 
 namespace {
 
-const QString kLockText = QStringLiteral("Czas blokady strefy:");
+const QString kLockText = QStringLiteral(QT_TRANSLATE_NOOP("tolvex::UserWindow", "Czas blokady strefy:"));
 
 // The tree pictures: a coloured mark with a letter, one per UserTreeImage.
 QIcon treeIcon(int image)
@@ -78,7 +79,7 @@ UserWindow::UserWindow(UserProtocol& protocol, const SystemModel& model, const C
     : QWidget(parent), protocol_(protocol), users_(protocol.users()), model_(model), link_(link)
 {
     setObjectName(QStringLiteral("TFormUser"));
-    setWindowTitle(kUserWindowCaption);
+    setWindowTitle(translated("tolvex::UserEditing", kUserWindowCaption));
     buildControls();
 
     connect(&protocol_, &UserProtocol::windowRefreshDue, this, [this] {
@@ -129,7 +130,7 @@ bool UserWindow::editable() const
 
 bool UserWindow::dutch() const
 {
-    return dutchLanguage(hooks_.language ? hooks_.language() : QStringLiteral("PL"));
+    return dutchLanguage(hooks_.language ? hooks_.language() : programLanguage());
 }
 
 QTreeWidgetItem* UserWindow::entryOf(int user) const
@@ -220,7 +221,8 @@ void UserWindow::displayUser(int user)
     tree_->setCurrentItem(entryOf(user));
     busy_ = false;
     const UserRecord* rec = users_.record(user);
-    const QString hint = rec && rec->notAccessible ? kNotReadableHint : QString();
+    const QString hint =
+        rec && rec->notAccessible ? translated("tolvex::UserEditing", kNotReadableHint) : QString();
     hint_->setText(hint);
     tree_->setToolTip(hint);
     loadUser();
@@ -268,8 +270,8 @@ void UserWindow::showRefused(int user, const QString& text)
     item->setData(0, kImageRole, static_cast<int>(kImageRefused));
     item->setIcon(0, treeIcon(kImageRefused));
     if (user == displayed_) {
-        hint_->setText(kNotReadableHint);
-        tree_->setToolTip(kNotReadableHint);
+        hint_->setText(translated("tolvex::UserEditing", kNotReadableHint));
+        tree_->setToolTip(translated("tolvex::UserEditing", kNotReadableHint));
         loadUser();
     }
 }
@@ -349,8 +351,8 @@ void UserWindow::showTypeDependent(bool canEdit)
     const std::uint32_t operatorRights = op ? op->rights : 0;
     const TimeFields fields = rec ? timeFields(*rec, canEdit, link_.firmwareVersion()) : TimeFields{};
     const bool minutes = fields.unit == TimeFields::Unit::Minutes;
-    daysLabel_->setText(minutes ? kLockText : kDaysText);
-    daysUnit_->setText(minutes ? QStringLiteral("min.") : QStringLiteral("dni."));
+    daysLabel_->setText(translated("tolvex::UserWindow", minutes ? kLockText : kDaysText));
+    daysUnit_->setText(minutes ? tr("min.") : tr("dni."));
     days_->setRange(fields.daysMinimum, fields.daysMaximum);
     days_->setValue(fields.daysValue);
     setInputEnabled(*days_, fields.daysEnabled);
@@ -455,7 +457,7 @@ bool UserWindow::confirmOperator()
         hooks_.askOperatorPassword ? hooks_.askOperatorPassword() : std::nullopt;
     if (!typed) return false;
     if (operatorCodeMatches(users_, *typed)) return true;
-    dialogs_.error(this, kWrongOperatorCode);
+    dialogs_.error(this, translated("tolvex::UserEditing", kWrongOperatorCode));
     if (hooks_.clearRemember) hooks_.clearRemember();
     return false;
 }
@@ -497,7 +499,7 @@ void UserWindow::newUser()
         // The service user makes administrators, one per area.
         const std::vector<int> areas = freeAdministratorAreas(users_, model_);
         if ((users_.record(kServiceUser)->telCode & 0xFF) == 0xFF || areas.empty()) {
-            dialogs_.error(this, kAllAdministratorsExist);
+            dialogs_.error(this, translated("tolvex::UserEditing", kAllAdministratorsExist));
             return;
         }
         fillNewAdministratorTemplate(users_, areas.front(), dutch());

@@ -53,7 +53,7 @@ public:
         std::function<void()> clearRemember;
         // The configuration is to be read again by the connection driver.
         std::function<void()> markConfigurationUnread;
-        // The language module's "PL" resource ("PL" when not set).
+        // The language module's "PL" resource (the program's language when not set).
         std::function<QString()> language;
     };
 
@@ -142,7 +142,8 @@ private:
     static constexpr int kImageRole = Qt::UserRole + 1;
     static constexpr int kPartitionColumns = 8;
     static constexpr int kKeypadColumns = 16;
-    static inline const QString kDaysText = QStringLiteral("Czas istnienia użytkownika:");
+    static inline const QString kDaysText =
+        QStringLiteral(QT_TRANSLATE_NOOP("tolvex::UserWindow", "Czas istnienia użytkownika:"));
 
     void buildControls();
     void rebuildTree(int previous);

@@ -1,19 +1,19 @@
 // The user window's controls as they are laid out: the tree with its search, the user's data with
 // the partition and keypad grids, the rights and the buttons. What they do is in UserWindow.cpp.
-#include "UserWindow.h"
 #include "CommandLink.h"
 #include "ControlHelpers.h"
 #include "PanelTexts.h"
 #include "SystemModel.h"
+#include "Translation.h"
 #include "UserProtocol.h"
 #include "UserTable.h"
+#include "UserWindow.h"
 #include "WindowPositions.h"
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QScrollArea>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -22,6 +22,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QScrollArea>
 #include <QSpinBox>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
@@ -106,7 +107,7 @@ void UserWindow::buildControls()
     resizeWithinScreen(*this, 1100, 600);
 
     // Left: search and tree.
-    auto* searchLabel = new QLabel(QStringLiteral("Szukaj:"), this);
+    auto* searchLabel = new QLabel(tr("Szukaj:"), this);
     search_ = new QLineEdit(this);
     search_->setObjectName(QStringLiteral("EditSzukaj"));
     connect(search_, &QLineEdit::textEdited, this, &UserWindow::searchFor);
@@ -135,7 +136,7 @@ void UserWindow::buildControls()
     left->addWidget(hint_);
 
     // Right: the user's data.
-    header_ = new QLabel(kHeaderUserData, this);
+    header_ = new QLabel(translated("tolvex::UserEditing", kHeaderUserData), this);
     header_->setObjectName(QStringLiteral("PanelHeader"));
     header_->setAlignment(Qt::AlignCenter);
     header_->setFrameShape(QFrame::Panel);
@@ -166,11 +167,11 @@ void UserWindow::buildControls()
         showTypeDependent(editable());
     });
 
-    scheduleLabel_ = new QLabel(QStringLiteral("nr"), this);
+    scheduleLabel_ = new QLabel(tr("nr"), this);
     schedule_ = new QSpinBox(this);
     schedule_->setObjectName(QStringLiteral("SE_NR"));
     schedule_->setRange(kScheduleMinimum, kScheduleMaximum);
-    schedule_->setToolTip(QStringLiteral("Numer schematu czasowego"));
+    schedule_->setToolTip(tr("Numer schematu czasowego"));
     connect(schedule_, &QSpinBox::valueChanged, this, [this](int value) {
         UserRecord* rec = displayedRecord();
         if (!rec || loading_ || schedule_->isReadOnly()) return;
@@ -193,10 +194,10 @@ void UserWindow::buildControls()
         drawGrids();
     });
 
-    daysLabel_ = new QLabel(kDaysText, this);
+    daysLabel_ = new QLabel(translated("tolvex::UserWindow", kDaysText), this);
     days_ = new QSpinBox(this);
     days_->setObjectName(QStringLiteral("SEditDni"));
-    daysUnit_ = new QLabel(QStringLiteral("dni."), this);
+    daysUnit_ = new QLabel(tr("dni."), this);
     connect(days_, &QSpinBox::valueChanged, this, [this](int value) {
         UserRecord* rec = displayedRecord();
         if (!rec || loading_ || days_->isReadOnly()) return;
@@ -205,13 +206,13 @@ void UserWindow::buildControls()
     });
 
     auto* form = new QGridLayout;
-    form->addWidget(new QLabel(QStringLiteral("Nazwa:"), this), 0, 0);
+    form->addWidget(new QLabel(tr("Nazwa:"), this), 0, 0);
     form->addWidget(name_, 0, 1, 1, 3);
-    form->addWidget(new QLabel(QStringLiteral("Typ:"), this), 1, 0);
+    form->addWidget(new QLabel(tr("Typ:"), this), 1, 0);
     form->addWidget(type_, 1, 1);
     form->addWidget(scheduleLabel_, 1, 2);
     form->addWidget(schedule_, 1, 3);
-    form->addWidget(new QLabel(QStringLiteral("Partycja:"), this), 2, 0);
+    form->addWidget(new QLabel(tr("Partycja:"), this), 2, 0);
     form->addWidget(area_, 2, 1, 1, 3);
     auto* daysRow = new QHBoxLayout;
     daysRow->addWidget(daysLabel_);
@@ -245,10 +246,9 @@ void UserWindow::buildControls()
         connect(grid, &QWidget::customContextMenuRequested, this, [this, grid, partitions](const QPoint& at) {
             if (!grid->isEnabled()) return;
             QMenu menu(this);
-            const std::pair<QString, GridCommand> items[] = {
-                {QStringLiteral("Wszystko"), GridCommand::SetAll},
-                {QStringLiteral("Żadna"), GridCommand::ClearAll},
-                {QStringLiteral("Odwróć"), GridCommand::Invert}};
+            const std::pair<QString, GridCommand> items[] = {{tr("Wszystko"), GridCommand::SetAll},
+                                                             {tr("Żadna"), GridCommand::ClearAll},
+                                                             {tr("Odwróć"), GridCommand::Invert}};
             for (const auto& [text, command] : items) {
                 const GridCommand c = command;
                 menu.addAction(text, this, [this, partitions, c] {
@@ -261,7 +261,7 @@ void UserWindow::buildControls()
     addMenu(partitionGrid_, true);
     addMenu(keypadGrid_, false);
 
-    auto* rightsBox = new QGroupBox(QStringLiteral("Uprawnienia"), this);
+    auto* rightsBox = new QGroupBox(tr("Uprawnienia"), this);
     auto* rightsLayout = new QGridLayout(rightsBox);
     for (int bit = 0; bit < kRightCount; ++bit) {
         auto* box = new QCheckBox(userRightText(bit), rightsBox);
@@ -301,13 +301,13 @@ void UserWindow::buildControls()
         b->setObjectName(name);
         return b;
     };
-    passwordsButton_ = button(QStringLiteral("Nowe hasła"), QStringLiteral("ButtonNewPasswords"));
-    newButton_ = button(QStringLiteral("Nowy"), QStringLiteral("ButtonNew"));
-    deleteButton_ = button(QStringLiteral("Usuń"), QStringLiteral("ButtonDelete"));
-    refreshButton_ = button(QStringLiteral("Odśwież"), QStringLiteral("ButtonRefresh"));
-    saveButton_ = button(QStringLiteral("Zapisz"), QStringLiteral("ButtonSave"));
-    closeButton_ = button(QStringLiteral("Zamknij"), QStringLiteral("ButtonClose"));
-    cardButton_ = button(QStringLiteral("Karta"), QStringLiteral("ButtonCard"));
+    passwordsButton_ = button(tr("Nowe hasła"), QStringLiteral("ButtonNewPasswords"));
+    newButton_ = button(tr("Nowy"), QStringLiteral("ButtonNew"));
+    deleteButton_ = button(tr("Usuń"), QStringLiteral("ButtonDelete"));
+    refreshButton_ = button(tr("Odśwież"), QStringLiteral("ButtonRefresh"));
+    saveButton_ = button(tr("Zapisz"), QStringLiteral("ButtonSave"));
+    closeButton_ = button(tr("Zamknij"), QStringLiteral("ButtonClose"));
+    cardButton_ = button(tr("Karta"), QStringLiteral("ButtonCard"));
     dallasButton_ = button(QStringLiteral("Dallas"), QStringLiteral("ButtonDallas"));
     connect(passwordsButton_, &QPushButton::clicked, this, &UserWindow::openPasswords);
     connect(newButton_, &QPushButton::clicked, this, &UserWindow::newUser);
@@ -323,9 +323,9 @@ void UserWindow::buildControls()
     saveButton_->setEnabled(false);
 
     auto* passwords = new QGridLayout;
-    passwords->addWidget(new QLabel(QStringLiteral("Hasło:"), this), 0, 0);
+    passwords->addWidget(new QLabel(tr("Hasło:"), this), 0, 0);
     passwords->addWidget(code_, 0, 1);
-    passwords->addWidget(new QLabel(QStringLiteral("Hasło tel.:"), this), 1, 0);
+    passwords->addWidget(new QLabel(tr("Hasło tel.:"), this), 1, 0);
     passwords->addWidget(tel_, 1, 1);
     passwords->addWidget(passwordsButton_, 0, 2, 2, 1);
 
@@ -333,9 +333,9 @@ void UserWindow::buildControls()
     right->addWidget(header_);
     right->addLayout(form);
     right->addLayout(daysRow);
-    right->addWidget(new QLabel(QStringLiteral("Dostępne strefy:"), this));
+    right->addWidget(new QLabel(tr("Dostępne strefy:"), this));
     right->addWidget(partitionGrid_);
-    right->addWidget(new QLabel(QStringLiteral("Dostępne klawiatury strefowe i zamki:"), this));
+    right->addWidget(new QLabel(tr("Dostępne klawiatury strefowe i zamki:"), this));
     right->addWidget(keypadGrid_);
     right->addWidget(module_);
     right->addLayout(passwords);
