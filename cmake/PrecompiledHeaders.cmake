@@ -134,6 +134,13 @@ function(tolvex_use_precompiled_headers)
             string(APPEND kind _test)
         endif()
         target_precompile_headers(${target} REUSE_FROM tolvex_pch_${kind})
+        if(kind MATCHES "_test$")
+            # The test header is built with the tests' own options, and GCC must read it with
+            # the options it was built with (other optimisation settings can even crash it), so
+            # every target that reuses it - tests, their support libraries, the benchmarks'
+            # drivers - takes them. The code a benchmark measures lives in the libraries.
+            target_compile_options(${target} PRIVATE ${TOLVEX_TEST_COMPILE_OPTIONS})
+        endif()
         if(type STREQUAL "EXECUTABLE")
             # A program's or a test's classes with signals live in the libraries, so its moc
             # file is empty, and loading the shared header would cost more than compiling it.

@@ -23,7 +23,6 @@ function(tolvex_test name)
     cmake_parse_arguments(T "WINDOW" "" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${T_SOURCES})
     target_link_libraries(${name} PRIVATE ${T_LIBS} tolvex_test_support GTest::gtest GTest::gtest_main)
-    target_compile_options(${name} PRIVATE ${TOLVEX_TEST_COMPILE_OPTIONS})
     # A test derives from its fixture, which lives in the file's anonymous namespace. GCC accepts
     # that in the main file but warns once a unity build includes the file like a header.
     target_compile_options(${name} PRIVATE $<$<BOOL:$<TARGET_PROPERTY:UNITY_BUILD>>:-Wno-subobject-linkage>)

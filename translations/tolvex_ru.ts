@@ -1683,6 +1683,404 @@ pominięto uszkodzone zapisy kształtów (%1).</source>
     </message>
 </context>
 <context>
+    <name>tolvex::ModemCallWindow</name>
+    <message>
+        <source>Połącz</source>
+        <translation>Позвонить</translation>
+    </message>
+    <message>
+        <source>Odbierz</source>
+        <translation>Ответить</translation>
+    </message>
+    <message>
+        <source>Zawieś</source>
+        <translation>Приостановить</translation>
+    </message>
+    <message>
+        <source>Minimalizuj</source>
+        <translation>Свернуть</translation>
+    </message>
+    <message>
+        <source>&amp;Zamknij</source>
+        <translation>&amp;Закрыть</translation>
+    </message>
+    <message>
+        <source>Przywróć</source>
+        <translation>Восстановить</translation>
+    </message>
+    <message>
+        <source>Inicjowanie modemu</source>
+        <translation>Инициализация модема</translation>
+    </message>
+</context>
+<context>
+    <name>tolvex::ModemCatalog</name>
+    <message>
+        <source>Brak nazwy modemu.</source>
+        <translation>Нет названия модема.</translation>
+    </message>
+</context>
+<context>
+    <name>tolvex::ModemDialogue</name>
+    <message>
+        <source>Modem w trakcie inicjowania</source>
+        <translation>Модем инициализируется</translation>
+    </message>
+    <message>
+        <source>Modem odbiera sygn. dzwonka</source>
+        <translation>Модем принимает сигнал звонка</translation>
+    </message>
+    <message>
+        <source>Modem w trakcie łączenia z Altriną</source>
+        <translation>Модем соединяется с Altrina</translation>
+    </message>
+    <message>
+        <source>Modem w odebrał zgłoszenie Altriny</source>
+        <translation>Модем получил отклик Altrina</translation>
+    </message>
+    <message>
+        <source>Modem wysyła &quot;start&quot;</source>
+        <translation>Модем отправляет &quot;start&quot;</translation>
+    </message>
+    <message>
+        <source>Modem wysyła &quot;stop&quot;</source>
+        <translation>Модем отправляет &quot;stop&quot;</translation>
+    </message>
+    <message>
+        <source>Modem czeka na telefon z Altriny</source>
+        <translation>Модем ждёт звонка от Altrina</translation>
+    </message>
+    <message>
+        <source>Modem telefonuje/odbiera telefon</source>
+        <translation>Модем звонит/принимает звонок</translation>
+    </message>
+    <message>
+        <source>Modem połączony z Altriną</source>
+        <translation>Модем соединён с Altrina</translation>
+    </message>
+    <message>
+        <source>Modem realizuje podwójne wywołanie</source>
+        <translation>Модем выполняет двойной вызов</translation>
+    </message>
+    <message>
+        <source>Pauza przed ponownym telefonowaniem</source>
+        <translation>Пауза перед повторным звонком</translation>
+    </message>
+    <message>
+        <source>Błąd - kod: 11</source>
+        <translation>Ошибка - код: 11</translation>
+    </message>
+    <message>
+        <source>Ponowne telefonowanie do Altriny</source>
+        <translation>Повторный звонок в Altrina</translation>
+    </message>
+    <message>
+        <source>Rozłączono.</source>
+        <translation>Разъединено.</translation>
+    </message>
+    <message>
+        <source>Modem nie gotowy.</source>
+        <translation>Модем не готов.</translation>
+    </message>
+    <message>
+        <source>Połączenie: %1:%2:%3</source>
+        <translation>Соединение: %1:%2:%3</translation>
+    </message>
+    <message>
+        <source>Inicjowanie modemu</source>
+        <translation>Инициализация модема</translation>
+    </message>
+    <message>
+        <source>MODEM: %1 na %2</source>
+        <translation>МОДЕМ: %1 на %2</translation>
+    </message>
+    <message>
+        <source>*** BŁĘDNE POLECENIE ***</source>
+        <translation>*** НЕВЕРНАЯ КОМАНДА ***</translation>
+    </message>
+    <message>
+        <source>*** MODEM ZAINICJOWANY ***</source>
+        <translation>*** МОДЕМ ИНИЦИАЛИЗИРОВАН ***</translation>
+    </message>
+    <message>
+        <source>*** MODEM NIE ODPOWIADA ***</source>
+        <translation>*** МОДЕМ НЕ ОТВЕЧАЕТ ***</translation>
+    </message>
+    <message>
+        <source>BRAK ZGŁOSZENIA CENTRALI</source>
+        <translation>НЕТ ОТКЛИКА ПРИБОРА</translation>
+    </message>
+    <message>
+        <source>BRAK SYGNAŁÓW CENTRALI</source>
+        <translation>НЕТ СИГНАЛОВ ПРИБОРА</translation>
+    </message>
+    <message>
+        <source>Brak sygnałów centrali</source>
+        <translation>Нет сигналов прибора</translation>
+    </message>
+    <message>
+        <source>BRAK ODPOWIEDZI CENTRALI</source>
+        <translation>НЕТ ОТВЕТА ПРИБОРА</translation>
+    </message>
+    <message>
+        <source>Pauza: %1 sek.</source>
+        <translation>Пауза: %1 сек.</translation>
+    </message>
+    <message>
+        <source>Modem gotowy</source>
+        <translation>Модем готов</translation>
+    </message>
+    <message>
+        <source>&amp;Zamknij</source>
+        <translation>&amp;Закрыть</translation>
+    </message>
+    <message>
+        <source>Odebrano sygnał dzwonka...</source>
+        <translation>Получен сигнал звонка...</translation>
+    </message>
+    <message>
+        <source>&amp;Przerwij</source>
+        <translation>&amp;Прервать</translation>
+    </message>
+    <message>
+        <source>Odebrano sygnał z centrali.</source>
+        <translation>Получен сигнал от прибора.</translation>
+    </message>
+    <message>
+        <source>Linia zajęta (BUSY)</source>
+        <translation>Линия занята (BUSY)</translation>
+    </message>
+    <message>
+        <source>Brak sygnału na linii (NO DIALTONE)</source>
+        <translation>Нет сигнала на линии (NO DIALTONE)</translation>
+    </message>
+    <message>
+        <source>Brak sygnałów centrali (NO ANSWER)</source>
+        <translation>Нет сигналов прибора (NO ANSWER)</translation>
+    </message>
+    <message>
+        <source>Brak sygnałów centrali (NO CARRIER)</source>
+        <translation>Нет сигналов прибора (NO CARRIER)</translation>
+    </message>
+    <message>
+        <source>Wybrano numer</source>
+        <translation>Номер набран</translation>
+    </message>
+    <message>
+        <source>Odebrano zgłoszenie centrali</source>
+        <translation>Получен отклик прибора</translation>
+    </message>
+    <message>
+        <source>IDENTYFIKATOR KOMUNIKACJ CENTRALI JEST <byte value="xd"/>NIEZGODNY Z DANYMI W KOMPUTERZE.<byte value="xd"/><byte value="xd"/>Dalsza komunikacja jest niemożliwa.</source>
+        <translation>ИДЕНТИФИКАТОР СВЯЗИ ПРИБОРА <byte value="xd"/>НЕ СОВПАДАЕТ С ДАННЫМИ В КОМПЬЮТЕРЕ.<byte value="xd"/><byte value="xd"/>Дальнейшая связь невозможна.</translation>
+    </message>
+    <message>
+        <source>Start łączności...</source>
+        <translation>Начало связи...</translation>
+    </message>
+    <message>
+        <source>Jest połączenie.</source>
+        <translation>Соединение установлено.</translation>
+    </message>
+    <message>
+        <source>Połączenie</source>
+        <translation>Соединение</translation>
+    </message>
+    <message>
+        <source>&amp;Zakończ</source>
+        <translation>&amp;Завершить</translation>
+    </message>
+    <message>
+        <source>Centrala będzie oddzwaniać.</source>
+        <translation>Прибор перезвонит.</translation>
+    </message>
+    <message>
+        <source>Czekaj...</source>
+        <translation>Ждите...</translation>
+    </message>
+    <message>
+        <source>Zakończono połączenie.</source>
+        <translation>Соединение завершено.</translation>
+    </message>
+    <message>
+        <source>Zawieszono połączenie.</source>
+        <translation>Соединение приостановлено.</translation>
+    </message>
+    <message>
+        <source>Błędne hasło komputera.</source>
+        <translation>Неверный пароль компьютера.</translation>
+    </message>
+    <message>
+        <source>Rozłączam.</source>
+        <translation>Разъединяю.</translation>
+    </message>
+    <message>
+        <source>Brak numeru telefonu do centrali Altrina.<byte value="xd"/></source>
+        <translation>Нет номера телефона прибора Altrina.<byte value="xd"/></translation>
+    </message>
+    <message>
+        <source>ŁĄCZENIE Z NUMEREM: %1</source>
+        <translation>НАБОР НОМЕРА: %1</translation>
+    </message>
+    <message>
+        <source>(Altrina z modemem zewnętrznym)</source>
+        <translation>(Altrina с внешним модемом)</translation>
+    </message>
+    <message>
+        <source>Ro&amp;złącz</source>
+        <translation>&amp;Разъединить</translation>
+    </message>
+    <message>
+        <source>TELEFONUJE DO: %1</source>
+        <translation>ЗВОНОК НА: %1</translation>
+    </message>
+    <message>
+        <source>Po %1 dzwonkach naciśnij spację</source>
+        <translation>После %1 звонков нажмите пробел</translation>
+    </message>
+    <message>
+        <source>Rozłączenie.</source>
+        <translation>Разъединение.</translation>
+    </message>
+    <message>
+        <source>Odebranie telefonu...</source>
+        <translation>Ответ на звонок...</translation>
+    </message>
+    <message>
+        <source>Zakończenie łączności</source>
+        <translation>Завершение связи</translation>
+    </message>
+    <message>
+        <source>Wysłano polecenie rozłączenia</source>
+        <translation>Отправлена команда разъединения</translation>
+    </message>
+    <message>
+        <source>Zawieszenie łączności</source>
+        <translation>Приостановка связи</translation>
+    </message>
+    <message>
+        <source>Wysłano polecenie zawieszenia łączności.</source>
+        <translation>Отправлена команда приостановки связи.</translation>
+    </message>
+</context>
+<context>
+    <name>tolvex::ModemSettingsWindow</name>
+    <message>
+        <source>Port:</source>
+        <translation>Порт:</translation>
+    </message>
+    <message>
+        <source>Modem:</source>
+        <translation>Модем:</translation>
+    </message>
+    <message>
+        <source>Reset:</source>
+        <translation>Сброс:</translation>
+    </message>
+    <message>
+        <source>Inicjalizacja 1:</source>
+        <translation>Инициализация 1:</translation>
+    </message>
+    <message>
+        <source>Inicjalizacja 2:</source>
+        <translation>Инициализация 2:</translation>
+    </message>
+    <message>
+        <source>&amp;Baud Rate</source>
+        <translation>&amp;Скорость</translation>
+    </message>
+    <message>
+        <source>Modem ISDN</source>
+        <translation>Модем ISDN</translation>
+    </message>
+    <message>
+        <source>&amp;Zmien</source>
+        <translation>&amp;Изменить</translation>
+    </message>
+    <message>
+        <source>Testuj</source>
+        <translation>Проверить</translation>
+    </message>
+    <message>
+        <source>Anuluj</source>
+        <translation>Отмена</translation>
+    </message>
+    <message>
+        <source>Modem</source>
+        <translation>Модем</translation>
+    </message>
+</context>
+<context>
+    <name>tolvex::MqttBridge</name>
+    <message>
+        <source>MQTT: wyłączony</source>
+        <translation>MQTT: выключен</translation>
+    </message>
+    <message>
+        <source>MQTT: połączono z %1 (MQTT %2), %3, zdarzeń: %4</source>
+        <translation>MQTT: подключено к %1 (MQTT %2), %3, событий: %4</translation>
+    </message>
+    <message>
+        <source>MQTT: brak połączenia z %1</source>
+        <translation>MQTT: нет соединения с %1</translation>
+    </message>
+</context>
+<context>
+    <name>tolvex::MqttSettingsPage</name>
+    <message>
+        <source>Publikuj stan systemu w brokerze MQTT</source>
+        <translation>Публиковать состояние системы в брокере MQTT</translation>
+    </message>
+    <message>
+        <source>bez TLS</source>
+        <translation>без TLS</translation>
+    </message>
+    <message>
+        <source>tolvex/&lt;nazwa systemu&gt;</source>
+        <translation>tolvex/&lt;имя системы&gt;</translation>
+    </message>
+    <message>
+        <source>Wykrywanie w Home Assistant</source>
+        <translation>Обнаружение в Home Assistant</translation>
+    </message>
+    <message>
+        <source>Przyjmuj polecenia (z kodem użytkownika centrali)</source>
+        <translation>Принимать команды (с кодом пользователя прибора)</translation>
+    </message>
+    <message>
+        <source>Broker:</source>
+        <translation>Брокер:</translation>
+    </message>
+    <message>
+        <source>Port:</source>
+        <translation>Порт:</translation>
+    </message>
+    <message>
+        <source>Plik CA (TLS):</source>
+        <translation>Файл CA (TLS):</translation>
+    </message>
+    <message>
+        <source>Certyfikat klienta:</source>
+        <translation>Сертификат клиента:</translation>
+    </message>
+    <message>
+        <source>Klucz klienta:</source>
+        <translation>Ключ клиента:</translation>
+    </message>
+    <message>
+        <source>Użytkownik:</source>
+        <translation>Пользователь:</translation>
+    </message>
+    <message>
+        <source>Hasło:</source>
+        <translation>Пароль:</translation>
+    </message>
+    <message>
+        <source>Prefiks tematów:</source>
+        <translation>Префикс тем:</translation>
+    </message>
+</context>
+<context>
     <name>tolvex::NamesWindow</name>
     <message>
         <source>Nazwy</source>
@@ -3120,14 +3518,6 @@ Zapisu może dokonać tylko użytkownik, który uruchomił program.</source>
     <message>
         <source>Właściwości obszaru</source>
         <translation>Свойства области</translation>
-    </message>
-    <message>
-        <source>Inicjowanie modemu</source>
-        <translation>Инициализация модема</translation>
-    </message>
-    <message>
-        <source>Modem</source>
-        <translation>Модем</translation>
     </message>
     <message>
         <source>Karta</source>

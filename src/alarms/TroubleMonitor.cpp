@@ -343,6 +343,11 @@ void TroubleMonitor::rebuildZoneSections()
     }
 }
 
+QString TroubleMonitor::memoryPrefix()
+{
+    return tr("PAMIĘĆ") + QStringLiteral(": ");
+}
+
 TroubleMonitor::Listing TroubleMonitor::refresh()
 {
     rebuildZoneSections();
@@ -353,7 +358,7 @@ TroubleMonitor::Listing TroubleMonitor::refresh()
         memory_[i] = static_cast<std::uint8_t>(memory_[i] & ~current_[i]);
     if (laterFirmware()) {
         listing.memoryHeld = anyTrouble(memory_, g);
-        listing.lines += troubleLines(memory_, model_, jamming_, tr("PAMIĘĆ") + QStringLiteral(": "));
+        listing.lines += troubleLines(memory_, model_, jamming_, memoryPrefix());
     }
     std::sort(listing.lines.begin(), listing.lines.end(),
               [this](const QString& a, const QString& b) { return collator_.compare(a, b) < 0; });

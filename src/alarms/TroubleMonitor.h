@@ -77,6 +77,10 @@ public:
     // Forgets what was received (another system, a new connection).
     void reset();
 
+    // The prefix of a memory line, "PAMIĘĆ: " in the program's language: whoever reads the
+    // listing (the MQTT bridge) tells the memory lines from the current ones by it.
+    static QString memoryPrefix();
+
     struct Listing
     {
         // Sorted; the memory lines with their prefix.

@@ -3,6 +3,7 @@
 #include "AtomicFile.h"
 #include "Cp1250.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QStringDecoder>
 
@@ -214,7 +215,7 @@ bool ModemCatalog::writeKeys(const QString& modelName,
 {
     const QString name = cleanModelName(modelName);
     if (name.isEmpty()) {
-        if (error) *error = QStringLiteral("Brak nazwy modemu.");
+        if (error) *error = QCoreApplication::translate("tolvex::ModemCatalog", "Brak nazwy modemu.");
         return false;
     }
     // The file as it is now: a list never loaded, or changed since, must not be written over.

@@ -4,6 +4,9 @@
 #include "DiagnosticsLog.h"
 #include "LinkSession.h"
 #include "ModemFrame.h"
+#include "Translation.h"
+
+#include <QCoreApplication>
 
 #include <algorithm>
 #include <array>
@@ -12,35 +15,39 @@ namespace tolvex {
 
 namespace {
 
+// The dialogue's texts are translated under its class's name wherever they are shown.
+constexpr const char* kTextContext = "tolvex::ModemDialogue";
+
 const std::array<const char*, 13> kCallStateTexts = {
-    "Modem w trakcie inicjowania",
-    "Modem odbiera sygn. dzwonka",
-    "Modem w trakcie łączenia z Altriną",
-    "Modem w odebrał zgłoszenie Altriny",
-    "Modem wysyła \"start\"",
-    "Modem wysyła \"stop\"",
-    "Modem czeka na telefon z Altriny",
-    "Modem telefonuje/odbiera telefon",
-    "Modem połączony z Altriną",
-    "Modem realizuje podwójne wywołanie",
-    "Pauza przed ponownym telefonowaniem",
-    "Błąd - kod: 11",
-    "Ponowne telefonowanie do Altriny",
+    QT_TRANSLATE_NOOP("tolvex::ModemDialogue", "Modem w trakcie inicjowania"),
+    QT_TRANSLATE_NOOP("tolvex::ModemDialogue", "Modem odbiera sygn. dzwonka"),
+    QT_TRANSLATE_NOOP("tolvex::ModemDialogue", "Modem w trakcie łączenia z Altriną"),
+    QT_TRANSLATE_NOOP("tolvex::ModemDialogue", "Modem w odebrał zgłoszenie Altriny"),
+    QT_TRANSLATE_NOOP("tolvex::ModemDialogue", "Modem wysyła \"start\""),
+    QT_TRANSLATE_NOOP("tolvex::ModemDialogue", "Modem wysyła \"stop\""),
+    QT_TRANSLATE_NOOP("tolvex::ModemDialogue", "Modem czeka na telefon z Altriny"),
+    QT_TRANSLATE_NOOP("tolvex::ModemDialogue", "Modem telefonuje/odbiera telefon"),
+    QT_TRANSLATE_NOOP("tolvex::ModemDialogue", "Modem połączony z Altriną"),
+    QT_TRANSLATE_NOOP("tolvex::ModemDialogue", "Modem realizuje podwójne wywołanie"),
+    QT_TRANSLATE_NOOP("tolvex::ModemDialogue", "Pauza przed ponownym telefonowaniem"),
+    QT_TRANSLATE_NOOP("tolvex::ModemDialogue", "Błąd - kod: 11"),
+    QT_TRANSLATE_NOOP("tolvex::ModemDialogue", "Ponowne telefonowanie do Altriny"),
 };
 
-const QString kDisconnected = QStringLiteral("Rozłączono.");
+const QString kDisconnected = QStringLiteral(QT_TRANSLATE_NOOP("tolvex::ModemDialogue", "Rozłączono."));
 
 } // namespace
 
 QString callStateText(CallState state)
 {
     const auto index = static_cast<std::size_t>(state);
-    return index < kCallStateTexts.size() ? QString::fromUtf8(kCallStateTexts[index]) : QString();
+    return index < kCallStateTexts.size() ? translated(kTextContext, kCallStateTexts[index]) : QString();
 }
 
 QString callStateText(CallState state, bool ready)
 {
-    return ready ? callStateText(state) : QStringLiteral("Modem nie gotowy.");
+    return ready ? callStateText(state)
+                 : QCoreApplication::translate("tolvex::ModemDialogue", "Modem nie gotowy.");
 }
 
 ModemDialogue::ModemDialogue(LinkSession& session, TimerService& timers, DiagnosticsLog& log, Hooks hooks,
@@ -73,7 +80,13 @@ void ModemDialogue::setView(ModemCallView* view)
 void ModemDialogue::line(const QString& text)
 {
     log_.add(QStringLiteral("MODEM: ") + text);
-    if (view_) view_->addLine(text);
+    if (view_) view_->addLine(translated(kTextContext, text));
+}
+
+void ModemDialogue::line(const QString& text, const QString& argument)
+{
+    log_.add(QStringLiteral("MODEM: ") + text.arg(argument));
+    if (view_) view_->addLine(translated(kTextContext, text).arg(argument));
 }
 
 void ModemDialogue::setCallState(CallState state)
@@ -83,12 +96,12 @@ void ModemDialogue::setCallState(CallState state)
 
 void ModemDialogue::setCaption(const QString& text)
 {
-    if (view_) view_->setCaption(text);
+    if (view_) view_->setCaption(translated(kTextContext, text));
 }
 
 void ModemDialogue::setClose(const QString& caption)
 {
-    if (view_) view_->setCloseCaption(caption);
+    if (view_) view_->setCloseCaption(translated(kTextContext, caption));
 }
 
 void ModemDialogue::showButton(ModemCallView::Button button, bool visible)
@@ -144,7 +157,7 @@ QString ModemDialogue::dialString(const QString& number)
 QString ModemDialogue::connectedCaption(std::int64_t elapsedMs)
 {
     const std::int64_t seconds = std::max<std::int64_t>(0, elapsedMs / 1000);
-    return QStringLiteral("Połączenie: %1:%2:%3")
+    return tr("Połączenie: %1:%2:%3")
         .arg(seconds / 3600)
         .arg((seconds / 60) % 60, 2, 10, QLatin1Char('0'))
         .arg(seconds % 60, 2, 10, QLatin1Char('0'));
@@ -273,9 +286,8 @@ void ModemDialogue::begin(const PortSettingsRecord& modemPort, bool testMode)
              {ModemCallView::Button::Connect, ModemCallView::Button::Answer, ModemCallView::Button::Suspend,
               ModemCallView::Button::Minimize, ModemCallView::Button::Ok})
             view_->setButtonVisible(b, false);
-        view_->setCaption(QStringLiteral("Inicjowanie modemu"));
-        view_->setLabel(QStringLiteral("MODEM: ") + modem_.modelName + QStringLiteral(" na ") +
-                        record_.portName);
+        view_->setCaption(tr("Inicjowanie modemu"));
+        view_->setLabel(tr("MODEM: %1 na %2").arg(modem_.modelName, record_.portName));
     }
     setClose(kCloseCaption);
     line(modem_.resetCommand);
@@ -309,7 +321,7 @@ void ModemDialogue::onInitStep()
         buffer.clear();
         session_.setModemPhase(ModemPhase::None);
         line(QStringLiteral("ERROR"));
-        initFailed(QStringLiteral("*** BŁĘDNE POLECENIE ***"));
+        initFailed(QStringLiteral(QT_TR_NOOP("*** BŁĘDNE POLECENIE ***")));
         return;
     }
     if (buffer.count() < 6 || !buffer.contains("\r\nOK\r\n")) {
@@ -352,7 +364,7 @@ void ModemDialogue::initialised()
     session_.modem().clearSilence();
     session_.stopResponseTimer();
     initialisedOk_ = true;
-    line(QStringLiteral("*** MODEM ZAINICJOWANY ***"));
+    line(QStringLiteral(QT_TR_NOOP("*** MODEM ZAINICJOWANY ***")));
     setCaption(kReadyCaption);
     session_.setModemPhase(ModemPhase::Ready);
     callState_ = CallState::Idle;
@@ -390,7 +402,7 @@ void ModemDialogue::onTimeout()
             return;
         }
         session_.setModemPhase(ModemPhase::None);
-        initFailed(QStringLiteral("*** MODEM NIE ODPOWIADA ***"));
+        initFailed(QStringLiteral(QT_TR_NOOP("*** MODEM NIE ODPOWIADA ***")));
         session_.closeModemPort();
         return;
     case ModemPhase::Hangup:
@@ -422,16 +434,16 @@ void ModemDialogue::onTimeout()
         if (view_) view_->hideToTray();
         return;
     case CallState::ModemConnected:
-        disconnect(QStringLiteral("BRAK ZGŁOSZENIA CENTRALI"));
+        disconnect(QStringLiteral(QT_TR_NOOP("BRAK ZGŁOSZENIA CENTRALI")));
         return;
     case CallState::Dialling:
-        disconnect(QStringLiteral("BRAK SYGNAŁÓW CENTRALI"));
+        disconnect(QStringLiteral(QT_TR_NOOP("BRAK SYGNAŁÓW CENTRALI")));
         return;
     default:
         modem.clearSilence();
         session_.stopResponseTimer();
         logout();
-        line(QStringLiteral("Brak sygnałów centrali"));
+        line(QStringLiteral(QT_TR_NOOP("Brak sygnałów centrali")));
         backToWaiting([this] {
             line(kDisconnected);
             setCaption(kReadyCaption);
@@ -448,7 +460,7 @@ void ModemDialogue::startRequestRetry()
         ++startSends_;
         return;
     }
-    disconnect(QStringLiteral("BRAK ODPOWIEDZI CENTRALI"));
+    disconnect(QStringLiteral(QT_TR_NOOP("BRAK ODPOWIEDZI CENTRALI")));
 }
 
 void ModemDialogue::disconnect(const QString& reason)
@@ -480,14 +492,12 @@ void ModemDialogue::backToWaiting(std::function<void()> afterHangUp)
 void ModemDialogue::onSecond()
 {
     if (callState_ == CallState::Connected && session_.linkState() != LinkState::Modem) {
-        setCaption(connectedCaption(timers_.nowMs() - connectedAtMs_));
+        if (view_) view_->setCaption(connectedCaption(timers_.nowMs() - connectedAtMs_));
         return;
     }
     if (callState_ != CallState::Pause) return;
     --pauseLeft_;
-    if (view_)
-        view_->replaceLastLine(QStringLiteral("Pauza: ") + QString::number(pauseLeft_) +
-                               QStringLiteral(" sek."));
+    if (view_) view_->replaceLastLine(tr("Pauza: %1 sek.").arg(pauseLeft_));
     if (pauseLeft_ < 1 && hangUpStep_ == 0) {
         callState_ = CallState::Redialling;
         dial();

@@ -141,7 +141,7 @@ public:
     // The digits, "," and "W" of a telephone number as the modem dials them: "D" becomes "W",
     // "E" becomes ",", "F" becomes ",,,"; everything else is dropped.
     static QString dialString(const QString& number);
-    // The connected caption: "Połączenie: " + h:mm:ss.
+    // The connected caption, "Połączenie: " + h:mm:ss, in the program's language.
     static QString connectedCaption(std::int64_t elapsedMs);
 
 Q_SIGNALS:
@@ -153,8 +153,11 @@ Q_SIGNALS:
     void testFinished(bool initialised);
 
 private:
-    static inline const QString kReadyCaption = QStringLiteral("Modem gotowy");
-    static inline const QString kCloseCaption = QStringLiteral("&Zamknij");
+    // Shown through setCaption and setClose, which translate them.
+    static inline const QString kReadyCaption =
+        QStringLiteral(QT_TRANSLATE_NOOP("tolvex::ModemDialogue", "Modem gotowy"));
+    static inline const QString kCloseCaption =
+        QStringLiteral(QT_TRANSLATE_NOOP("tolvex::ModemDialogue", "&Zamknij"));
 
     // ---- Initialisation ----
     void onInitStep();
@@ -187,8 +190,14 @@ private:
     void giveUpLine();
     // ---- Helpers ----
     void command(const QString& text, int timeoutMs);
+    // A line of the window and of the diagnostics log ("MODEM: " before it). The log keeps the
+    // text as written; the window shows a text the dialogue marked (QT_TR_NOOP) in the program's
+    // language, and the modem's own words (its commands, answers and reports) as they are.
     void line(const QString& text);
+    // The same with `argument` in the text's %1 (the number dialled, the seconds left).
+    void line(const QString& text, const QString& argument);
     void setCallState(CallState state);
+    // The window's caption and its close button's caption: a marked text, shown translated.
     void setCaption(const QString& text);
     void setClose(const QString& caption);
     void showButton(ModemCallView::Button button, bool visible);

@@ -126,10 +126,10 @@ bool ModemDialogue::takeRing()
         view_->showWindow();
         view_->clearList();
     }
-    line(QStringLiteral("Odebrano sygnał dzwonka..."));
+    line(QStringLiteral(QT_TR_NOOP("Odebrano sygnał dzwonka...")));
     callState_ = CallState::Ringing;
     if (view_) view_->playSound(QStringLiteral("ring"));
-    setClose(QStringLiteral("&Przerwij"));
+    setClose(QStringLiteral(QT_TR_NOOP("&Przerwij")));
     showButton(ModemCallView::Button::Connect, false);
     session_.setResponseTimer(kRingMs, true, kRingMs);
     if (!modem_.autoAnswer) {
@@ -153,7 +153,7 @@ bool ModemDialogue::takeConnect()
     buffer.dropFront(end + 1);
     session_.modem().setExternalPanelModem(callSettings().externalModem);
     session_.stopResponseTimer();
-    line(QStringLiteral("Odebrano sygnał z centrali."));
+    line(QStringLiteral(QT_TR_NOOP("Odebrano sygnał z centrali.")));
     line(QLatin1Char('(') + report + QLatin1Char(')'));
     callState_ = CallState::ModemConnected;
     session_.setResponseTimer(kAnswerMs, true, kAnswerMs);
@@ -170,11 +170,11 @@ bool ModemDialogue::takeLineReport()
     if (noCarrier)
         carrierLost();
     else if (busy)
-        lineReport(QStringLiteral("Linia zajęta (BUSY)"), false);
+        lineReport(QStringLiteral(QT_TR_NOOP("Linia zajęta (BUSY)")), false);
     else if (noDialTone)
-        lineReport(QStringLiteral("Brak sygnału na linii (NO DIALTONE)"), false);
+        lineReport(QStringLiteral(QT_TR_NOOP("Brak sygnału na linii (NO DIALTONE)")), false);
     else
-        lineReport(QStringLiteral("Brak sygnałów centrali (NO ANSWER)"), false);
+        lineReport(QStringLiteral(QT_TR_NOOP("Brak sygnałów centrali (NO ANSWER)")), false);
     return true;
 }
 
@@ -184,14 +184,14 @@ void ModemDialogue::carrierLost()
     if (callState_ == CallState::Pause ||
         (callState_ == CallState::Idle && session_.linkState() == LinkState::Modem))
         return;
-    lineReport(QStringLiteral("Brak sygnałów centrali (NO CARRIER)"), true);
+    lineReport(QStringLiteral(QT_TR_NOOP("Brak sygnałów centrali (NO CARRIER)")), true);
 }
 
 void ModemDialogue::lineReport(const QString& text, bool hangUpFirst)
 {
     line(text);
     const auto finish = [this] {
-        line(QStringLiteral("Rozłączono."));
+        line(QStringLiteral(QT_TR_NOOP("Rozłączono.")));
         setCaption(kReadyCaption);
         setClose(kCloseCaption);
         if (view_) view_->hideReadProgress();
@@ -219,7 +219,7 @@ bool ModemDialogue::takeCommandAnswer()
         if (callState_ == CallState::AwaitingOk) {
             // The number is dialled; the built-in modem of the panel waits for the answer tone.
             command(QStringLiteral("ATA"), kDialMs);
-            line(QStringLiteral("Wybrano numer"));
+            line(QStringLiteral(QT_TR_NOOP("Wybrano numer")));
             callState_ = CallState::Dialling;
             session_.setResponseTimer(kDialMs, true, kDialMs);
         }
@@ -255,7 +255,7 @@ bool ModemDialogue::takeGreeting()
         session_.startResponseTimer();
         return true;
     }
-    line(QStringLiteral("Odebrano zgłoszenie centrali"));
+    line(QStringLiteral(QT_TR_NOOP("Odebrano zgłoszenie centrali")));
     const QString panelId = callSettings().panelIdentifier.leftJustified(10, QLatin1Char(' '));
     bool same = true;
     for (int i = 0; i < 5; ++i)
@@ -264,16 +264,15 @@ bool ModemDialogue::takeGreeting()
     if (!same) {
         if (view_) {
             view_->playSound(QStringLiteral("Ding"));
-            view_->showBox(
-                ModemCallView::Box::Error,
-                QStringLiteral("IDENTYFIKATOR KOMUNIKACJ CENTRALI JEST \rNIEZGODNY Z DANYMI W KOMPUTERZE."
-                               "\r\rDalsza komunikacja jest niemożliwa."));
+            view_->showBox(ModemCallView::Box::Error,
+                           tr("IDENTYFIKATOR KOMUNIKACJ CENTRALI JEST \rNIEZGODNY Z DANYMI W KOMPUTERZE."
+                              "\r\rDalsza komunikacja jest niemożliwa."));
         }
         closeButton();
         return true;
     }
     callState_ = CallState::Greeted;
-    line(QStringLiteral("Start łączności..."));
+    line(QStringLiteral(QT_TR_NOOP("Start łączności...")));
     session_.modem().setComputerIdentifier(callSettings().computerIdentifier);
     startSends_ = 0;
     session_.setResponseTimer(kStartRequestMs, false, kStartRequestMs);
@@ -315,11 +314,11 @@ bool ModemDialogue::takePanelAnswer()
     if (tag == "su"sv) {
         if (callState_ != CallState::Greeted) return true;
         if (view_) view_->showWindow();
-        line(QStringLiteral("Jest połączenie."));
+        line(QStringLiteral(QT_TR_NOOP("Jest połączenie.")));
         connectedAtMs_ = timers_.nowMs();
         second_.start(); // the caption's seconds count from here
-        setCaption(QStringLiteral("Połączenie"));
-        setClose(QStringLiteral("&Zakończ"));
+        setCaption(QStringLiteral(QT_TR_NOOP("Połączenie")));
+        setClose(QStringLiteral(QT_TR_NOOP("&Zakończ")));
         showButton(ModemCallView::Button::Suspend, true);
         session_.setResponseTimer(kSessionMs, false, kSessionMs);
         callState_ = CallState::Connected;
@@ -330,19 +329,19 @@ bool ModemDialogue::takePanelAnswer()
         return true;
     }
     if (tag == "sd"sv) {
-        line(QStringLiteral("Centrala będzie oddzwaniać."));
-        line(QStringLiteral("Czekaj..."));
+        line(QStringLiteral(QT_TR_NOOP("Centrala będzie oddzwaniać.")));
+        line(QStringLiteral(QT_TR_NOOP("Czekaj...")));
         backToWaiting();
         return true;
     }
     if (tag == "sp"sv) {
-        line(QStringLiteral("Zakończono połączenie."));
+        line(QStringLiteral(QT_TR_NOOP("Zakończono połączenie.")));
         logout();
     } else if (tag == "zw"sv) {
-        line(QStringLiteral("Zawieszono połączenie."));
+        line(QStringLiteral(QT_TR_NOOP("Zawieszono połączenie.")));
     } else {
-        line(QStringLiteral("Błędne hasło komputera."));
-        line(QStringLiteral("Rozłączam."));
+        line(QStringLiteral(QT_TR_NOOP("Błędne hasło komputera.")));
+        line(QStringLiteral(QT_TR_NOOP("Rozłączam.")));
         logout();
     }
     setCaption(kReadyCaption);

@@ -26,8 +26,7 @@ void ModemDialogue::dial()
     if (dialString(settings.telephoneNumber).isEmpty()) {
         if (view_) {
             view_->playSound(QStringLiteral("Ding"));
-            view_->showBox(ModemCallView::Box::Error,
-                           QStringLiteral("Brak numeru telefonu do centrali Altrina.\r"));
+            view_->showBox(ModemCallView::Box::Error, tr("Brak numeru telefonu do centrali Altrina.\r"));
         }
         return;
     }
@@ -53,11 +52,12 @@ void ModemDialogue::dialSingle(const ModemCallSettings& settings)
         callState_ = CallState::AwaitingOk;
     }
     command(text, kDialMs);
-    line(QStringLiteral("ŁĄCZENIE Z NUMEREM: ") + number);
-    if (settings.externalModem && modem_.isdn) line(QStringLiteral("(Altrina z modemem zewnętrznym)"));
+    line(QStringLiteral(QT_TR_NOOP("ŁĄCZENIE Z NUMEREM: %1")), number);
+    if (settings.externalModem && modem_.isdn)
+        line(QStringLiteral(QT_TR_NOOP("(Altrina z modemem zewnętrznym)")));
     session_.setResponseTimer(kDialMs, true, kDialMs);
     showButton(ModemCallView::Button::Connect, false);
-    setClose(QStringLiteral("Ro&złącz"));
+    setClose(QStringLiteral(QT_TR_NOOP("Ro&złącz")));
 }
 
 void ModemDialogue::dialDouble(const ModemCallSettings& settings)
@@ -69,9 +69,9 @@ void ModemDialogue::dialDouble(const ModemCallSettings& settings)
     command(QStringLiteral("ATM2") + (modem_.toneDialling ? QStringLiteral("DT") : QStringLiteral("DP")) +
                 number,
             kDialMs);
-    line(QStringLiteral("TELEFONUJE DO: ") + number);
-    line(QStringLiteral("Po ") + QString::number(settings.doubleCallRings) +
-         QStringLiteral(" dzwonkach naciśnij spację"));
+    line(QStringLiteral(QT_TR_NOOP("TELEFONUJE DO: %1")), number);
+    line(QStringLiteral(QT_TR_NOOP("Po %1 dzwonkach naciśnij spację")),
+         QString::number(settings.doubleCallRings));
     session_.setResponseTimer(kDialMs, true, kDialMs);
 }
 
@@ -80,8 +80,8 @@ void ModemDialogue::doubleCallKey()
     if (callState_ != CallState::DoubleCall) return;
     callState_ = CallState::Pause;
     pauseLeft_ = kPauseSeconds;
-    line(QStringLiteral("Rozłączenie."));
-    line(QStringLiteral("Pauza: ") + QString::number(pauseLeft_) + QStringLiteral(" sek."));
+    line(QStringLiteral(QT_TR_NOOP("Rozłączenie.")));
+    line(QStringLiteral(QT_TR_NOOP("Pauza: %1 sek.")), QString::number(pauseLeft_));
     session_.stopResponseTimer();
     hangUp();
     setClose(kCloseCaption);
@@ -98,7 +98,7 @@ void ModemDialogue::answer()
 void ModemDialogue::answerCall()
 {
     command(QStringLiteral("ATA"), kAnswerMs);
-    line(QStringLiteral("Odebranie telefonu..."));
+    line(QStringLiteral(QT_TR_NOOP("Odebranie telefonu...")));
     callState_ = CallState::Dialling;
     session_.setResponseTimer(kAnswerMs, true, kAnswerMs);
     session_.modemBuffer().clear();
@@ -129,31 +129,29 @@ void ModemDialogue::sendDialogueFrame(std::string_view tag)
 
 void ModemDialogue::stopRequest(bool repeatUntilAnswered)
 {
-    setCaption(QStringLiteral("Zakończenie łączności"));
+    setCaption(QStringLiteral(QT_TR_NOOP("Zakończenie łączności")));
     if (view_) {
-        view_->setLabel(QStringLiteral("MODEM: ") + modem_.modelName + QStringLiteral(" na ") +
-                        record_.portName);
+        view_->setLabel(tr("MODEM: %1 na %2").arg(modem_.modelName, record_.portName));
         view_->clearList();
     }
     session_.setLinkState(LinkState::Modem);
     session_.setModemPhase(repeatUntilAnswered ? ModemPhase::Hangup : ModemPhase::Ready);
     sendDialogueFrame("SP");
-    line(QStringLiteral("Wysłano polecenie rozłączenia"));
+    line(QStringLiteral(QT_TR_NOOP("Wysłano polecenie rozłączenia")));
 }
 
 void ModemDialogue::suspend()
 {
     if (callState_ != CallState::Connected) return;
-    setCaption(QStringLiteral("Zawieszenie łączności"));
+    setCaption(QStringLiteral(QT_TR_NOOP("Zawieszenie łączności")));
     if (view_) {
-        view_->setLabel(QStringLiteral("MODEM: ") + modem_.modelName + QStringLiteral(" na ") +
-                        record_.portName);
+        view_->setLabel(tr("MODEM: %1 na %2").arg(modem_.modelName, record_.portName));
         view_->clearList();
     }
     session_.setLinkState(LinkState::Modem);
     session_.setModemPhase(ModemPhase::Ready);
     sendDialogueFrame("ZW");
-    line(QStringLiteral("Wysłano polecenie zawieszenia łączności."));
+    line(QStringLiteral(QT_TR_NOOP("Wysłano polecenie zawieszenia łączności.")));
 }
 
 void ModemDialogue::closeButton()
@@ -225,7 +223,7 @@ void ModemDialogue::windowClosed()
     session_.setModemPhase(ModemPhase::None);
     step_ = 0;
     callState_ = CallState::Initialising;
-    setCaption(QStringLiteral("Inicjowanie modemu"));
+    setCaption(QStringLiteral(QT_TR_NOOP("Inicjowanie modemu")));
     logout();
     session_.setResponseTimer(LinkSession::kResponseMs, false, LinkSession::kResponseMs);
     if (testMode_)

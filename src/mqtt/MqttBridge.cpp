@@ -115,14 +115,14 @@ void MqttBridge::stop()
 QString MqttBridge::statusLine() const
 {
     const QString broker = settings_.host + u':' + QString::number(settings_.port);
-    if (!client_.running()) return QStringLiteral("MQTT: wyłączony");
+    // Shown in the diagnostics window, so in the program's language (the log lines stay Polish).
+    if (!client_.running()) return tr("MQTT: wyłączony");
     if (client_.isConnected())
-        return QStringLiteral("MQTT: połączono z ") + broker + QStringLiteral(" (MQTT ") +
-               (client_.protocolVersion() == 5 ? QStringLiteral("5") : QStringLiteral("3.1.1")) +
-               QStringLiteral("), ") + prefix_ + QStringLiteral(", zdarzeń: ") +
-               QString::number(eventsPublished_);
+        return tr("MQTT: połączono z %1 (MQTT %2), %3, zdarzeń: %4")
+            .arg(broker, client_.protocolVersion() == 5 ? QStringLiteral("5") : QStringLiteral("3.1.1"),
+                 prefix_, QString::number(eventsPublished_));
     const QString error = client_.lastError();
-    return QStringLiteral("MQTT: brak połączenia z ") + broker +
+    return tr("MQTT: brak połączenia z %1").arg(broker) +
            (error.isEmpty() ? QString() : QStringLiteral(" - ") + error);
 }
 
@@ -225,7 +225,7 @@ void MqttBridge::checkState(bool all)
 void MqttBridge::publishTroubles(bool all)
 {
     if (!client_.isConnected()) return;
-    QByteArray payload = mqtt::troublesJson(ws_.troubles.refresh().lines, TroubleMonitor::kMemoryPrefix);
+    QByteArray payload = mqtt::troublesJson(ws_.troubles.refresh().lines, TroubleMonitor::memoryPrefix());
     if (!all && troubles_ == payload) return;
     if (client_.publish(mqtt::troublesTopic(prefix_), payload, 1, true) < 0) return;
     troubles_ = std::move(payload);

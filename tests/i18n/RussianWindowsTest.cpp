@@ -14,6 +14,9 @@
 #include "FakeLinkPort.h"
 #include "LinkSession.h"
 #include "MainBar.h"
+#include "ModemCallWindow.h"
+#include "ModemDialogue.h"
+#include "ModemSettings.h"
 #include "SystemModel.h"
 #include "TimerService.h"
 #include "Translation.h"
@@ -22,6 +25,7 @@
 #include <QCoreApplication>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QTableView>
@@ -99,6 +103,7 @@ TEST_F(RussianProgram, WindowsBarMenusDialogsAndMessagesAreRussian)
         {"TFormOpcSerw", "Сервис Tolvex"},
         {"TForm2", "Сохранение..."},
         {"TFormModProc", "Инициализация модема"},
+        {"TFormModem", "Модем"},
         {"TFormPol", "Tolvex - подключение"},
         {"TForm3", "Состояние клиента TCP/IP"},
         {"TFormPxDl", "Карта доступа"},
@@ -167,6 +172,48 @@ TEST_F(ProgramFixture, WithoutTheTranslatorTheSameWindowsArePolish)
     EXPECT_EQ(p.window(QStringLiteral("TFormEvents"))->windowTitle(),
               QStringLiteral("Lista zdarzeń : wszystkie zdarzenia"));
     EXPECT_EQ(p.bar().toolButtonMan()->toolTip(), QStringLiteral("Manipulator"));
+}
+
+// The modem dialogue decides the modem window's texts and writes its lines to the diagnostics log
+// too: the window shows them in Russian, the log keeps them Polish.
+TEST(RussianModemWindow, ShowsTheDialogueInRussianWhileTheLogKeepsPolish)
+{
+    const RussianTranslation russian;
+    ASSERT_TRUE(russian.loaded());
+    VirtualTimerService timers;
+    DiagnosticsLog log;
+    test::FakeLinkPort port{timers};
+    LinkSession session{timers, log, port};
+    ModemDialogue dialogue{session, timers, log, ModemDialogue::Hooks{}};
+    ModemCallWindow window{dialogue};
+    dialogue.setView(&window);
+    QStringList boxes;
+    DialogServices dialogs;
+    dialogs.information = [&boxes](QWidget*, const QString& text) { boxes << text; };
+    dialogs.error = dialogs.information;
+    window.setDialogs(dialogs);
+
+    ModemSettings modem;
+    modem.modelName = QStringLiteral("Testowy");
+    PortSettingsRecord record;
+    record.setPortName(QStringLiteral("COM2"));
+    modem.applyTo(record);
+    session.setModemPort(record);
+    session.useModemLink();
+    ASSERT_TRUE(session.openModemPort(false));
+    dialogue.begin(session.modemPort(), false);
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Инициализация модема"));
+    EXPECT_EQ(window.label()->text(), QStringLiteral("МОДЕМ: Testowy на COM2"));
+    EXPECT_EQ(window.closeButton()->text(), QStringLiteral("&Закрыть"));
+    EXPECT_EQ(window.button(ModemCallView::Button::Connect)->text(), QStringLiteral("Позвонить"));
+    dialogue.dial();
+    EXPECT_EQ(boxes, QStringList{QStringLiteral("Модем не готов.")});
+
+    // The modem never answers its reset: the window says so in Russian, the log in Polish.
+    timers.advanceBy(10 * ModemDialogue::kCommandMs);
+    EXPECT_EQ(window.lines().last(), QStringLiteral("*** МОДЕМ НЕ ОТВЕЧАЕТ ***"));
+    EXPECT_TRUE(log.lines().contains(QStringLiteral("MODEM: *** MODEM NIE ODPOWIADA ***")))
+        << log.lines().join('|').toStdString();
 }
 
 struct ArchiveHost : EventReaderHost

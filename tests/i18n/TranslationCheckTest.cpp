@@ -437,7 +437,7 @@ bool markedOrLogged(const QString& source, qsizetype at)
     static const QStringList marking{QStringLiteral("tr"), QStringLiteral("translate"),
                                      QStringLiteral("QT_TR_NOOP"), QStringLiteral("QT_TRANSLATE_NOOP")};
     static const QRegularExpression callee(QStringLiteral("([A-Za-z_]\\w*)\\s*$"));
-    static const QRegularExpression logReceiver(QStringLiteral("log_?\\s*(\\.|->)\\s*add\\s*$"));
+    static const QRegularExpression logReceiver(QStringLiteral("log_?(\\(\\))?\\s*(\\.|->)\\s*add\\s*$"));
     int depth = 0;
     for (qsizetype k = at - 1; k >= 0; --k) {
         const QChar c = source[k];
@@ -464,6 +464,7 @@ TEST(Translation, APolishTextCountsAsMarkedOnlyInsideATranslatingCallOrALogLine)
         {"const QString k = QStringLiteral(QT_TRANSLATE_NOOP(\"tolvex::X\", \"Zamknij\"));", true},
         {"addEntry(menu, QStringLiteral(\"Obj1\"), tr(\"Zamknij\"), 201);", true},
         {"log_.add(QStringLiteral(\"Zamknij\") + name);", true},
+        {"program.log().add(QStringLiteral(\"Zamknij\") + name);", true},
         {"setText(QStringLiteral(\"Zamknij\"));", false},
         {"new QLabel(QStringLiteral(\"Zamknij\"), tr(\"x\"));", false},
         {"tr(\"x\"); setText(QStringLiteral(\"Zamknij\"));", false},
@@ -492,7 +493,11 @@ TEST(Translation, NoPolishTextOfTheWindowsIsLeftUnmarked)
     const QRegularExpression literal(QStringLiteral("(?:u8|u|U|L)?\"((?:[^\"\\\\\\n]|\\\\.)*)\""));
     const QRegularExpression polishLetters(QStringLiteral("[ąćęłńóśźżĄĆĘŁŃÓŚŹŻ]"));
     QStringList unmarked;
-    for (const QString& folder : {QStringLiteral("src/ui"), QStringLiteral("src/app")}) {
+    // The folders whose Polish texts are the windows' own: the windows, the program, and the
+    // modem dialogue, which decides every text of the modem window. Core folders write Polish log
+    // lines and data, and the installer (src/setup) speaks English by design: neither is checked.
+    for (const QString& folder :
+         {QStringLiteral("src/ui"), QStringLiteral("src/app"), QStringLiteral("src/modem")}) {
         QDirIterator it(sourceRoot() + QLatin1Char('/') + folder,
                         {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
                         QDirIterator::Subdirectories);

@@ -2,6 +2,7 @@
 
 #include "ModemDialogue.h"
 #include "SoundPlayer.h"
+#include "Translation.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -19,7 +20,7 @@ namespace tolvex {
 ModemCallWindow::ModemCallWindow(ModemDialogue& dialogue, QWidget* parent)
     : QWidget(parent, Qt::Window), dialogue_(dialogue)
 {
-    setWindowTitle(kInitialCaption);
+    setWindowTitle(translated("tolvex::ModemCallWindow", kInitialCaption));
     auto* layout = new QVBoxLayout(this);
     label_ = new QLabel(this);
     layout->addWidget(label_);
@@ -28,12 +29,12 @@ ModemCallWindow::ModemCallWindow(ModemDialogue& dialogue, QWidget* parent)
     layout->addWidget(list_, 1);
 
     auto* buttons = new QHBoxLayout;
-    connect_ = new QPushButton(QStringLiteral("Połącz"), this);
-    answer_ = new QPushButton(QStringLiteral("Odbierz"), this);
-    suspend_ = new QPushButton(QStringLiteral("Zawieś"), this);
-    minimize_ = new QPushButton(QStringLiteral("Minimalizuj"), this);
+    connect_ = new QPushButton(tr("Połącz"), this);
+    answer_ = new QPushButton(tr("Odbierz"), this);
+    suspend_ = new QPushButton(tr("Zawieś"), this);
+    minimize_ = new QPushButton(tr("Minimalizuj"), this);
     ok_ = new QPushButton(QStringLiteral("OK"), this);
-    close_ = new QPushButton(QStringLiteral("&Zamknij"), this);
+    close_ = new QPushButton(tr("&Zamknij"), this);
     for (QPushButton* b : {connect_, answer_, suspend_, minimize_, ok_}) {
         buttons->addWidget(b);
         b->setVisible(false);
@@ -49,7 +50,7 @@ ModemCallWindow::ModemCallWindow(ModemDialogue& dialogue, QWidget* parent)
     connect(close_, &QPushButton::clicked, &dialogue_, &ModemDialogue::closeButton);
     connect(minimize_, &QPushButton::clicked, this, &ModemCallWindow::hideToTray);
 
-    restore_ = new QAction(QStringLiteral("Przywróć"), this);
+    restore_ = new QAction(tr("Przywróć"), this);
     connect(restore_, &QAction::triggered, this, &ModemCallWindow::showWindow);
 
     hooks_.playSound = [this](const QString& name) {

@@ -27,7 +27,8 @@ class ModemCallWindow : public QWidget, public ModemCallView
     Q_OBJECT
 
 public:
-    static inline const QString kInitialCaption = QStringLiteral("Inicjowanie modemu");
+    static inline const QString kInitialCaption =
+        QStringLiteral(QT_TRANSLATE_NOOP("tolvex::ModemCallWindow", "Inicjowanie modemu"));
 
     // What the window asks of the program.
     struct Hooks

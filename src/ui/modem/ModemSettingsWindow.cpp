@@ -2,6 +2,7 @@
 
 #include "ModemSettings.h"
 #include "PortNameMap.h"
+#include "Translation.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -41,7 +42,7 @@ int baudIndexOf(const PortSettingsRecord& record)
 ModemSettingsWindow::ModemSettingsWindow(ModemCatalog& catalog, PortSettingsRecord& record, QWidget* parent)
     : QDialog(parent), catalog_(catalog), record_(record)
 {
-    setWindowTitle(kCaption);
+    setWindowTitle(translated("tolvex::ModemSettingsWindow", kCaption));
     ports_ = [] { return PortNameMap().availablePorts(PortNameMap::systemSerialDevices()); };
 
     auto* layout = new QVBoxLayout(this);
@@ -49,36 +50,36 @@ ModemSettingsWindow::ModemSettingsWindow(ModemCatalog& catalog, PortSettingsReco
     port_ = new QComboBox(this);
     port_->setEditable(true);
     port_->lineEdit()->setMaxLength(static_cast<int>(PortSettingsRecord::kNameLength));
-    form->addRow(QStringLiteral("Port:"), port_);
+    form->addRow(tr("Port:"), port_);
     model_ = new QComboBox(this);
     model_->setInsertPolicy(QComboBox::NoInsert);
-    form->addRow(QStringLiteral("Modem:"), model_);
+    form->addRow(tr("Modem:"), model_);
     reset_ = new QLineEdit(this);
     reset_->setMaxLength(ModemSettings::kMaxResetLength);
-    form->addRow(QStringLiteral("Reset:"), reset_);
+    form->addRow(tr("Reset:"), reset_);
     init1_ = new QLineEdit(this);
     init1_->setMaxLength(ModemSettings::kMaxInitLength);
-    form->addRow(QStringLiteral("Inicjalizacja 1:"), afterAt(init1_, this));
+    form->addRow(tr("Inicjalizacja 1:"), afterAt(init1_, this));
     init2_ = new QLineEdit(this);
     init2_->setMaxLength(ModemSettings::kMaxInitLength);
-    form->addRow(QStringLiteral("Inicjalizacja 2:"), afterAt(init2_, this));
+    form->addRow(tr("Inicjalizacja 2:"), afterAt(init2_, this));
     baud_ = new QComboBox(this);
     for (int i = ModemModel::kMinBaudIndex; i <= ModemModel::kMaxBaudIndex; ++i)
         baud_->addItem(QString::number(ModemModel::bitsPerSecond(i)), i);
-    auto* baudLabel = new QLabel(QStringLiteral("&Baud Rate"), this);
+    auto* baudLabel = new QLabel(tr("&Baud Rate"), this);
     baudLabel->setBuddy(baud_);
     form->addRow(baudLabel, baud_);
-    isdn_ = new QCheckBox(QStringLiteral("Modem ISDN"), this);
+    isdn_ = new QCheckBox(tr("Modem ISDN"), this);
     form->addRow(QString(), isdn_);
     layout->addLayout(form);
 
     auto* buttons = new QHBoxLayout;
-    change_ = new QPushButton(QStringLiteral("&Zmien"), this);
-    test_ = new QPushButton(QStringLiteral("Testuj"), this);
+    change_ = new QPushButton(tr("&Zmien"), this);
+    test_ = new QPushButton(tr("Testuj"), this);
     test_->setEnabled(false);
     ok_ = new QPushButton(QStringLiteral("OK"), this);
     ok_->setDefault(true);
-    cancel_ = new QPushButton(QStringLiteral("Anuluj"), this);
+    cancel_ = new QPushButton(tr("Anuluj"), this);
     for (QPushButton* b : {change_, test_, ok_, cancel_})
         buttons->addWidget(b);
     layout->addLayout(buttons);

@@ -3,6 +3,7 @@
 #include "DialogServices.h"
 #include "ModemCatalog.h"
 #include "PortSettingsRecord.h"
+#include "Translation.h"
 
 #include <QDialog>
 
@@ -26,7 +27,8 @@ class ModemSettingsWindow : public QDialog
     Q_OBJECT
 
 public:
-    static inline const QString kCaption = QStringLiteral("Modem");
+    static inline const QString kCaption =
+        QStringLiteral(QT_TRANSLATE_NOOP("tolvex::ModemSettingsWindow", "Modem"));
 
     // record: the modem port record the window edits (the main settings' "ModemRS"); it and the
     // catalog must outlive the window.
@@ -78,7 +80,7 @@ private:
 
     ModemCatalog& catalog_;
     PortSettingsRecord& record_;
-    DialogServices dialogs_ = DialogServices::desktop(kCaption);
+    DialogServices dialogs_ = DialogServices::desktop(translated("tolvex::ModemSettingsWindow", kCaption));
     std::function<QStringList()> ports_;
     std::function<void(const PortSettingsRecord&)> testHandler_;
     bool editing_ = false;
