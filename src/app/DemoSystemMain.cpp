@@ -2,6 +2,9 @@
 //   tolvex-demo-system FOLDER NAME        writes a ready alarm system named NAME into FOLDER
 //   tolvex-demo-system --port COMn PATH   in the settings of the program folder (TOLVEX_HOME):
 //                                         connect automatically at start, COMn is the device PATH
+//   tolvex-demo-system --modem COMn PATH SYSTEM_FOLDER NUMBER
+//                                         the same over the modem: the modem on COMn (PATH), the
+//                                         system SYSTEM_FOLDER dialled at NUMBER, "Modem" chosen
 
 #include "DemoSystem.h"
 #include "MainSettings.h"
@@ -29,9 +32,21 @@ int main(int argc, char* argv[])
         std::printf("%s\n", qPrintable(settings.filePath()));
         return 0;
     }
+    if (args.size() == 5 && args.at(0) == QStringLiteral("--modem")) {
+        SettingsStore settings(ProgramPaths::settingsFilePath());
+        QString error;
+        if (!DemoSystem::useModem(settings, ProgramPaths::programFolder(), args.at(3), args.at(1), args.at(2),
+                                  args.at(4), &error)) {
+            std::fprintf(stderr, "%s\n", qPrintable(error));
+            return 1;
+        }
+        std::printf("%s\n", qPrintable(settings.filePath()));
+        return 0;
+    }
     if (args.size() != 2) {
         std::fprintf(stderr, "Użycie: tolvex-demo-system FOLDER NAZWA\n"
-                             "       tolvex-demo-system --port COMn URZĄDZENIE\n");
+                             "       tolvex-demo-system --port COMn URZĄDZENIE\n"
+                             "       tolvex-demo-system --modem COMn URZĄDZENIE FOLDER_SYSTEMU NUMER\n");
         return 2;
     }
     QString error;

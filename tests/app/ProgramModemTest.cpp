@@ -1,13 +1,17 @@
 // The modem link as the program wires it: "Modem" in the systems dialog opens the modem port on
 // a pseudo-terminal standing in for the modem, shows the modem window and sends the modem its
 // commands; another link ends it; "Szczegóły" opens the modem settings.
+#include "ConnectionSettings.h"
 #include "ConnectionSettingsDialog.h"
+#include "DemoSystem.h"
 #include "ModemCallWindow.h"
 #include "ModemDialogue.h"
 #include "ModemFeature.h"
 #include "ModemSettingsWindow.h"
+#include "PanelLayout.h"
 #include "ProgramFixture.h"
 #include "PseudoTerminal.h"
+#include "TroublesWindow.h"
 #include "Workstation.h"
 
 #include <QPushButton>
@@ -168,6 +172,56 @@ TEST_F(ProgramModemTest, TestujInitialisesTheWindowsModemAndGivesThePortBack)
         << "the stored modem record is the session's again";
     EXPECT_EQ(p.workstation().session.responseTimerInterval(), LinkSession::kResponseMs);
     EXPECT_TRUE(settings->isVisible()) << "the settings window stays for OK or another test";
+    EXPECT_TRUE(errors.isEmpty()) << errors.join('|').toStdString();
+    p.closeBySignal();
+}
+
+// Over the modem the trouble records are polled only while the troubles window is on screen:
+// the online exchange must learn when it shows and hides.
+TEST_F(ProgramModemTest, TroublesWindowShowingReachesTheOnlineExchange)
+{
+    Program& p = makeProgram();
+    throughSplash();
+    const OnlineLink& link = p.workstation().onlineLink;
+    EXPECT_FALSE(link.troublesWindowShown());
+    p.troublesWindow().show();
+    EXPECT_TRUE(link.troublesWindowShown());
+    p.troublesWindow().hide();
+    EXPECT_FALSE(link.troublesWindowShown());
+    p.closeBySignal();
+}
+
+// The demonstration over the modem (tolvex-demo-system --modem): at start the program takes the
+// demo system over "Modem", opens the modem port named in the settings and initialises the
+// modem; the system dials the stored number.
+TEST_F(ProgramModemTest, DemoOverTheModemConnectsAtStartWithTheModemChosen)
+{
+    ASSERT_FALSE(modemLine.path().isEmpty());
+    addSystem(QStringLiteral("Demo"), QStringLiteral("Dom Kowalskich"));
+    addSystem(QStringLiteral("Biuro"), QStringLiteral("Biuro"));
+    {
+        SettingsStore store(settingsFile());
+        QString error;
+        ASSERT_TRUE(DemoSystem::useModem(store, home(), QStringLiteral("Demo"), QStringLiteral("com7"),
+                                         modemLine.path(), QStringLiteral("0221234567"), &error))
+            << error.toStdString();
+    }
+    Program& p = makeProgram();
+    throughSplash();
+    auto* window = qobject_cast<ModemCallWindow*>(p.window(QStringLiteral("TFormModProc")));
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(p.workstation().session.modemLink());
+    EXPECT_TRUE(p.workstation().session.modemPort().open);
+    EXPECT_EQ(p.workstation().session.modemPort().portName, QStringLiteral("COM7"));
+    EXPECT_EQ(ModemSettings::fromRecord(p.workstation().session.modemPort()).modelName,
+              ModemCatalog::kBuiltInName);
+    const SystemModel& model = p.workstation().model;
+    EXPECT_EQ(ConnectionSettings::load(model).telephoneNumber, QStringLiteral("0221234567"));
+    EXPECT_EQ(model.readText(workstation::kSystemName, workstation::kSystemNamePadding).trimmed(),
+              QStringLiteral("Dom Kowalskich"));
+    clock.advanceBy(6 * ModemDialogue::kInitPollMs + kModemHangUpMs + LinkSession::kSlowCommandDelayMs);
+    EXPECT_TRUE(modemReceives("ATZ\r").endsWith("ATZ\r")) << "the maker's reset command";
     EXPECT_TRUE(errors.isEmpty()) << errors.join('|').toStdString();
     p.closeBySignal();
 }

@@ -15,7 +15,7 @@ namespace tolvex::test {
 // writes reaches the modem on the next turn, what the modem sends waits in the port. Dropping
 // DTR while a call is up ends it, as "&D2" has a modem do - unless the line carries no DTR, as
 // a pseudo-terminal does not.
-class ModemLinePort final : public LinkPort
+class ModemLinePort : public LinkPort
 {
 public:
     bool carriesDtr = true;

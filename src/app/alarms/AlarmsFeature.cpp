@@ -13,6 +13,7 @@
 #include "Workstation.h"
 
 #include <QListWidget>
+#include <QPointer>
 #include <QToolButton>
 
 namespace tolvex {
@@ -71,6 +72,9 @@ void AlarmsFeature::wire()
     troubles.openMap = [&host](const AlarmItem& item) { return host.maps().openHolding(item); };
     troubles_->setHooks(std::move(troubles));
     troubles_->setPositionStore(&c_.store);
+    // Over the modem the trouble records are polled only while the operator looks at them.
+    c_.ws.setTroublesWindowShowing(
+        [window = QPointer<TroublesWindow>(troubles_)] { return window != nullptr && window->isVisible(); });
 }
 
 void AlarmsFeature::start()

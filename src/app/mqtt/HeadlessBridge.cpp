@@ -1,5 +1,6 @@
 #include "HeadlessBridge.h"
 
+#include "ConnectionSettings.h"
 #include "DiagnosticsLog.h"
 #include "EventTextLibrary.h"
 #include "MqttBridge.h"
