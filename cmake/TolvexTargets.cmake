@@ -13,8 +13,10 @@ function(tolvex_core_library name)
     set_property(TARGET ${name} PROPERTY TOLVEX_CORE_LIBRARY ON)
 endfunction()
 
-# The tests the sanitizer configuration runs (ctest -L nowindow -LE realtime) with the programs
-# they start, so that configuration builds only those: cmake --build <dir> --target nowindow_tests.
+# The tests the sanitizer configuration runs (ctest -L nowindow -LE "realtime|nosanitizer") with
+# the programs they start, so that configuration builds only those: cmake --build <dir> --target
+# nowindow_tests. Label "nosanitizer" marks a window-less test whose code under test the
+# sanitizers already see through other tests, and which would cost that build the whole program.
 add_custom_target(nowindow_tests)
 
 # A test executable registered with CTest. Label "nowindow" marks tests that need no
@@ -44,7 +46,7 @@ function(_tolvex_sort_test name)
         # A real-time test mostly waits on the line for minutes: started first, the other
         # tests run beside it instead of after it.
         set_tests_properties(${name} PROPERTIES COST 1000)
-    elseif("nowindow" IN_LIST labels)
+    elseif("nowindow" IN_LIST labels AND NOT "nosanitizer" IN_LIST labels)
         add_dependencies(nowindow_tests ${name})
     endif()
 endfunction()

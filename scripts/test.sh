@@ -76,7 +76,7 @@ test_release() {
 
 test_sanitizer() {
     echo "== Tests (sanitizers, no windows)"
-    ctest --test-dir build/asan --output-on-failure -j"$jobs" -L nowindow -LE realtime
+    ctest --test-dir build/asan --output-on-failure -j"$jobs" -L nowindow -LE 'realtime|nosanitizer'
 }
 
 stage install ./scripts/install-deps.sh
