@@ -1,14 +1,7 @@
 #include "MqttSettings.h"
 
+#include "OwnerOnlyFile.h"
 #include "SettingsStore.h"
-
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace tolvex {
 
@@ -48,7 +41,7 @@ void MqttSettings::store(SettingsStore& store) const
     store.writeBool(sub, QStringLiteral("commands"), commands);
     store.sync();
     // The password is in the file now: nobody but its owner reads it.
-    makeFilePrivate(store.filePath());
+    makeOwnerOnly(store.filePath());
 }
 
 QString MqttSettings::topicPrefix(const QString& systemName) const
@@ -81,21 +74,6 @@ QString topicId(const QString& name)
         }
     }
     return id.isEmpty() ? QStringLiteral("system") : id;
-}
-
-bool makeFilePrivate(const QString& path)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    const QByteArray name = QFile::encodeName(path);
-    const int fd = ::open(name.constData(), O_RDONLY | O_CREAT | O_CLOEXEC, S_IRUSR | S_IWUSR);
-    if (fd < 0) return false;
-    struct stat st
-    {
-    };
-    bool ok = ::fstat(fd, &st) == 0;
-    if (ok && (st.st_mode & (S_IRWXG | S_IRWXO)) != 0) ok = ::fchmod(fd, st.st_mode & S_IRWXU) == 0;
-    ::close(fd);
-    return ok;
 }
 
 } // namespace tolvex

@@ -43,8 +43,4 @@ struct MqttSettings
 // when nothing is left.
 QString topicId(const QString& name);
 
-// Creates the file (mode 0600) when missing and takes group and other permissions away from an
-// existing one; true when it is private afterwards.
-bool makeFilePrivate(const QString& path);
-
 } // namespace tolvex

@@ -1,14 +1,11 @@
 #include "ServerSettingsFile.h"
 
+#include "OwnerOnlyFile.h"
 #include "ProgramPaths.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace tolvex {
 
@@ -26,18 +23,8 @@ int readRanged(const SettingsStore& store, const QString& name, int defaultValue
 
 bool ServerSettingsFile::makePrivate(const QString& filePath)
 {
-    QDir().mkpath(QFileInfo(filePath).absolutePath());
-    const QByteArray path = QFile::encodeName(filePath);
-    const int fd = ::open(path.constData(), O_RDONLY | O_CREAT | O_CLOEXEC, S_IRUSR | S_IWUSR);
-    if (fd < 0) return false;
     bool tightened = false;
-    struct stat st
-    {
-    };
-    if (::fstat(fd, &st) == 0 && (st.st_mode & (S_IRWXG | S_IRWXO)) != 0) {
-        tightened = ::fchmod(fd, st.st_mode & S_IRWXU) == 0;
-    }
-    ::close(fd);
+    makeOwnerOnly(filePath, &tightened);
     return tightened;
 }
 

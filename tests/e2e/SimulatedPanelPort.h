@@ -4,11 +4,10 @@
 // in virtual time. Bytes cross in both directions on the next turn of the clock, never inside
 // the call that produced them, as on a real line; the session is told how many bytes wait.
 
-#include "LinkPort.h"
+#include "QueuedLinkPort.h"
 #include "SimulatedPanel.h"
 #include "TimerService.h"
 
-#include <deque>
 #include <random>
 
 namespace tolvex::test {
@@ -23,7 +22,7 @@ struct LineFaults
     int maxPiece = 0; // 0: whole bursts
 };
 
-class SimulatedPanelPort : public LinkPort
+class SimulatedPanelPort : public QueuedLinkPort
 {
 public:
     void setFaults(const LineFaults& faults)
@@ -45,40 +44,11 @@ public:
                                       : static_cast<int>(damaged.size());
                 const QByteArray part = damaged.mid(offset, piece);
                 offset += piece;
-                timers_.schedule(0, [this, part] {
-                    if (!open_)
-                        return;
-                    rx_.insert(rx_.end(), part.begin(), part.end());
-                    Q_EMIT OnRxCharSignal(static_cast<int>(rx_.size()));
-                });
+                timers_.schedule(0, [this, part] { queueReceived(part); });
             }
         });
     }
 
-    void setDeviceName(const QString& n) override { name_ = n; }
-    QString deviceName() const override { return name_; }
-    void setBaudRate(TBaudRate) override {}
-    void setParity(TParity) override {}
-    void setStopbits(TStopbits) override {}
-    void setDatabits(TDatabits) override {}
-
-    bool open() override { return open_ = true; }
-    void close() override
-    {
-        open_ = false;
-        rx_.clear();
-    }
-    bool isOpen() const override { return open_; }
-
-    int read(std::uint8_t* buffer, int count) override
-    {
-        if (!open_ || count <= 0 || rx_.empty())
-            return -1;
-        const auto n = std::min<std::size_t>(static_cast<std::size_t>(count), rx_.size());
-        std::copy_n(rx_.begin(), n, buffer);
-        rx_.erase(rx_.begin(), rx_.begin() + static_cast<std::ptrdiff_t>(n));
-        return static_cast<int>(n);
-    }
     int write(const std::uint8_t* bytes, int count) override
     {
         if (!open_ || count < 0)
@@ -90,10 +60,6 @@ public:
         });
         return count;
     }
-    int bytesWaiting() const override { return static_cast<int>(rx_.size()); }
-    bool setDTR(int) override { return open_; }
-    bool setRTS(int) override { return open_; }
-    void purgeInput() override { rx_.clear(); }
 
 private:
     QByteArray applyFaults(const QByteArray& bytes)
@@ -116,9 +82,6 @@ private:
     std::mt19937 rng_;
     TimerService& timers_;
     SimulatedPanel& panel_;
-    QString name_;
-    bool open_ = false;
-    std::deque<std::uint8_t> rx_;
 };
 
 } // namespace tolvex::test
