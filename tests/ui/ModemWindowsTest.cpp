@@ -3,11 +3,7 @@
 #include "ModemCallWindow.h"
 #include "ModemSettingsWindow.h"
 
-#include "DiagnosticsLog.h"
-#include "FakeLinkPort.h"
-#include "LinkSession.h"
-#include "ModemDialogue.h"
-#include "ModemSettings.h"
+#include "ModemDialogueRig.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -213,19 +209,12 @@ TEST_F(ModemSettingsWindowTest, TestujHandsOverTheWindowsModemOnTheTestLine)
 // ---------------------------------------------------------------------------------------------
 // The modem window
 
-std::vector<std::uint8_t> modemText(std::string_view s)
-{
-    return {s.begin(), s.end()};
-}
-
-class ModemCallWindowTest : public ::testing::Test
+class ModemCallWindowTest : public ::testing::Test, public test::ModemDialogueRig
 {
 protected:
-    static constexpr int kWriteDelayMs = LinkSession::kSlowCommandDelayMs;
-    static constexpr int kHangUpMs = 1700;
-
     ModemCallWindowTest()
     {
+        call.externalModem = true;
         dialogue.setView(&window);
         DialogServices d;
         d.error = [this](QWidget*, const QString& text) { boxes << text; };
@@ -238,50 +227,14 @@ protected:
         window.setHooks(std::move(h));
     }
 
-    void begin()
-    {
-        ModemSettings modem;
-        modem.modelName = QStringLiteral("Testowy");
-        modem.init1 = QStringLiteral("E0V1");
-        modem.init2 = QStringLiteral("S0=0");
-        PortSettingsRecord record;
-        record.setPortName(QStringLiteral("COM2"));
-        modem.applyTo(record);
-        session.setModemPort(record);
-        session.useModemLink();
-        ASSERT_TRUE(session.openModemPort(false));
-        dialogue.begin(session.modemPort(), false);
-    }
-    void says(std::string_view text) { port.inject(modemText(text)); }
-    std::string lastWrite() const
-    {
-        return port.writes.empty()
-                   ? std::string()
-                   : std::string(port.writes.back().bytes.begin(), port.writes.back().bytes.end());
-    }
-    // The reset and the three initialisation commands, each answered "OK".
+    // The reset and the three initialisation commands, each answered "OK", and the writer's pause.
     void initialise()
     {
-        begin();
-        timers.advanceBy(6 * ModemDialogue::kInitPollMs + kHangUpMs + kWriteDelayMs);
-        ASSERT_EQ(lastWrite(), "ATZ\r");
-        says("\r\nOK\r\n");
-        timers.advanceBy(ModemDialogue::kSecondCommandDelayMs + kWriteDelayMs);
-        for (int i = 0; i < 3; ++i) {
-            says("\r\nOK\r\n");
-            timers.advanceBy(kWriteDelayMs);
-        }
-        ASSERT_TRUE(dialogue.ready());
+        ModemDialogueRig::initialise();
+        timers.advanceBy(kWriteDelayMs);
     }
     bool shows(ModemCallView::Button b) const { return window.button(b)->isVisibleTo(&window); }
 
-    VirtualTimerService timers;
-    DiagnosticsLog log;
-    test::FakeLinkPort port{timers};
-    LinkSession session{timers, log, port};
-    ModemCallSettings call{
-        QStringLiteral("12D34"), QStringLiteral("0102030405"), QStringLiteral("0A0B0C0D0E"), true, false, 3};
-    ModemDialogue dialogue{session, timers, log, ModemDialogue::Hooks{[this] { return call; }, [] {}, [] {}}};
     ModemCallWindow window{dialogue};
     QStringList boxes;
     QStringList sounds;
