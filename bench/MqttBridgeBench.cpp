@@ -15,6 +15,7 @@
 #include "MosquittoBroker.h"
 #include "MqttBridge.h"
 #include "PanelCommand.h"
+#include "ProcessCpu.h"
 #include "PanelRequestHandler.h"
 #include "TestSubscriber.h"
 #include "Workstation.h"
@@ -27,8 +28,6 @@
 #include <QThread>
 #include <QTimer>
 
-#include <sys/resource.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <vector>
@@ -37,24 +36,6 @@ using namespace tolvex;
 using namespace tolvex::test;
 
 namespace {
-
-double processCpuSeconds()
-{
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
-           double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
-
-long brokerMemoryKb(qint64 pid, const char* field)
-{
-    QFile f(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!f.open(QIODevice::ReadOnly)) return -1;
-    for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith(field))
-            return line.mid(int(qstrlen(field))).trimmed().split(' ').value(0).toLong();
-    return -1;
-}
 
 struct Station
 {
@@ -160,11 +141,11 @@ int main(int argc, char* argv[])
 
     // 3. CPU at rest, 30 s each, bridge on, off and on again, the panel streaming as ever.
     const auto restCpu = [&s] {
-        const double before = processCpuSeconds();
+        const double before = bench::cpuSecondsOf(QCoreApplication::applicationPid());
         QElapsedTimer t;
         t.start();
         s.realPace([] { return false; }, 30000);
-        return 100.0 * (processCpuSeconds() - before) / (double(t.elapsed()) / 1000.0);
+        return 100.0 * (bench::cpuSecondsOf(QCoreApplication::applicationPid()) - before) / (double(t.elapsed()) / 1000.0);
     };
     const double on = restCpu();
     s.bridge.stop();
@@ -199,7 +180,7 @@ int main(int argc, char* argv[])
         "10,000 events after the broker's outage: %.2f s (subscriber got %zu); broker memory %ld kB now, "
         "peak %ld kB\n",
         seconds, sub.payloadsOf(QStringLiteral("tolvex/bench/event")).size() - had,
-        brokerMemoryKb(broker.pid(), "VmRSS:"), brokerMemoryKb(broker.pid(), "VmHWM:"));
+        bench::statusKb(broker.pid(), "VmRSS"), bench::statusKb(broker.pid(), "VmHWM"));
     s.bridge.stop();
     return 0;
 }

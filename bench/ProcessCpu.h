@@ -1,7 +1,8 @@
 #pragma once
 
-// Processor time of a running process, for the benchmarks that measure what a program of the
-// family costs (the relay server under load, at rest, while a workstation reads through it).
+// Processor time and memory of a running process, for the benchmarks that measure what a program
+// of the family costs (the relay server under load, at rest, while a workstation reads through
+// it; the MQTT bridge and its broker).
 
 #include <QDir>
 #include <QFile>
@@ -44,6 +45,18 @@ inline double cpuSecondsOf(qint64 pid)
     if (fields.size() < 13) return -1;
     const double ticks = static_cast<double>(::sysconf(_SC_CLK_TCK));
     return (fields[11].toDouble() + fields[12].toDouble()) / ticks;
+}
+
+// A value in kB from /proc/<pid>/status ("VmRSS", "VmHWM"), or -1 when it cannot be read.
+inline long statusKb(qint64 pid, const char* key)
+{
+    QFile f(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!f.open(QIODevice::ReadOnly)) return -1;
+    for (const QByteArray& line : f.readAll().split('\n')) {
+        if (line.startsWith(key))
+            return line.mid(line.indexOf(':') + 1).trimmed().split(' ').front().toLong();
+    }
+    return -1;
 }
 
 } // namespace tolvex::bench

@@ -68,18 +68,6 @@ std::span<const std::uint8_t> span(const QByteArray& b)
     return {reinterpret_cast<const std::uint8_t*>(b.constData()), static_cast<std::size_t>(b.size())};
 }
 
-// A value in kB from /proc/<pid>/status ("VmRSS", "VmHWM").
-long statusKb(qint64 pid, const char* key)
-{
-    QFile f(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!f.open(QIODevice::ReadOnly)) return -1;
-    for (const QByteArray& line : f.readAll().split('\n')) {
-        if (line.startsWith(key))
-            return line.mid(line.indexOf(':') + 1).trimmed().split(' ').front().toLong();
-    }
-    return -1;
-}
-
 quint16 freeServerPort()
 {
     for (quint16 p = 8090; p <= 9999; ++p) {
@@ -369,7 +357,7 @@ int main(int argc, char** argv)
     keypadPace.start(20);
 
     // 1. Idle load of the served client.
-    const long rssBefore = statusKb(pid, "VmRSS");
+    const long rssBefore = bench::statusKb(pid, "VmRSS");
     const double cpuStart = cpuSecondsOf(pid);
     QElapsedTimer wall;
     wall.start();
@@ -391,7 +379,7 @@ int main(int argc, char** argv)
     const double cpuHostileStart = cpuSecondsOf(pid);
     crowd.run([&] {
         if (sampleClock.elapsed() >= 100) {
-            rssMax = std::max(rssMax, statusKb(pid, "VmRSS"));
+            rssMax = std::max(rssMax, bench::statusKb(pid, "VmRSS"));
             sampleClock.restart();
         }
     });
@@ -404,8 +392,8 @@ int main(int argc, char** argv)
     keypad.drain();
     spinFor(3000, [&] { return client.received() >= keypad.sent(); });
     spinFor(600);
-    const long rssAfter = statusKb(pid, "VmRSS");
-    const long hwm = statusKb(pid, "VmHWM");
+    const long rssAfter = bench::statusKb(pid, "VmRSS");
+    const long hwm = bench::statusKb(pid, "VmHWM");
     const bool running = server.state() == QProcess::Running;
 
     std::printf("%d hostile connections, at most %d at a time, in %.1f s (morvelsrv CPU %.3f s):\n",
@@ -435,7 +423,7 @@ int main(int argc, char** argv)
     unservedWall.start();
     unserved.run([&] {
         if (sampleClock.elapsed() >= 100) {
-            rssMax = std::max(rssMax, statusKb(pid, "VmRSS"));
+            rssMax = std::max(rssMax, bench::statusKb(pid, "VmRSS"));
             sampleClock.restart();
         }
     });
@@ -445,7 +433,7 @@ int main(int argc, char** argv)
                 hostileTotal, atOnce, static_cast<double>(unservedWall.elapsed()) / 1000.0);
     std::printf("  served and dropped by the server: %d, refused with \"Server Busy!\": %d, cut off: %d\n",
                 unserved.greeted(), unserved.busy(), unserved.cutOff());
-    std::printf("  RSS max %ld kB, after %ld kB; a new client is %s\n", rssMax, statusKb(pid, "VmRSS"),
+    std::printf("  RSS max %ld kB, after %ld kB; a new client is %s\n", rssMax, bench::statusKb(pid, "VmRSS"),
                 servesAgain ? "served" : "NOT SERVED");
 
     server.terminate();
